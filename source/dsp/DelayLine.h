@@ -1,0 +1,74 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace selvane
+{
+/** Circular float buffer with a power-of-two length, read at fractional delays
+    with 4-point Catmull-Rom interpolation. Allocates only in prepare(). */
+class DelayLine final
+{
+public:
+    /** Smallest power of two that holds a delay of `samples` plus 16 of headroom. */
+    static size_t capacityFor (size_t wholeSamples)
+    {
+        size_t n = 1;
+        while (n < wholeSamples + 16)
+            n <<= 1;
+        return n;
+    }
+
+    /** Allocates a zero-filled buffer of `length` samples (a power of two).
+        May throw std::bad_alloc: never call from the audio thread. */
+    void prepare (size_t length)
+    {
+        buffer.assign (length, 0.0f);
+        mask = length - 1;
+        writeIndex = 0;
+    }
+
+    void clear()
+    {
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        writeIndex = 0;
+    }
+
+    size_t size() const noexcept { return buffer.size(); }
+
+    void write (float v) noexcept
+    {
+        buffer[writeIndex] = v;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    /** The sample `delaySamples` back, clamped to [2, N - 4]. */
+    float read (float delaySamples) const noexcept
+    {
+        const float longest = static_cast<float> (buffer.size() - 4);
+        const float d = delaySamples < 2.0f ? 2.0f : std::fmin (delaySamples, longest);
+
+        const auto i = static_cast<uint64_t> (d);
+        const float f = d - static_cast<float> (i);
+        const size_t w = writeIndex;
+
+        const float x0 = buffer[(w - i + 1) & mask];
+        const float x1 = buffer[(w - i) & mask];
+        const float x2 = buffer[(w - i - 1) & mask];
+        const float x3 = buffer[(w - i - 2) & mask];
+
+        const float c3 = (x3 - x0) * 0.5f + (x1 - x2) * 1.5f;
+        const float c2 = x3 * (-0.5f) + (x2 * 2.0f + (x1 * (-2.5f) + x0));
+        const float c1 = (x2 - x0) * 0.5f;
+        return ((c3 * f + c2) * f + c1) * f + x1;
+    }
+
+private:
+    std::vector<float> buffer;
+    size_t mask = 0;
+    size_t writeIndex = 0;
+};
+} // namespace selvane

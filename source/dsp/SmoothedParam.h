@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+namespace selvane
+{
+/** Smoothing record of one continuous parameter: the parameter's raw value and
+    a linear or multiplicative ramp towards it. Audio thread only, except
+    bind() and reset(), which run before processing starts. */
+struct SmoothedParam
+{
+    void bind (const std::atomic<float>* rawValue, bool linearRamp, float seconds) noexcept
+    {
+        raw = rawValue;
+        useLinear = linearRamp;
+        rampSeconds = seconds;
+    }
+
+    /** Restarts both ramps at the parameter's current value, with no ramp pending. */
+    void reset (double sampleRate) noexcept
+    {
+        linear.reset (sampleRate, static_cast<double> (rampSeconds));
+        multiplicative.reset (sampleRate, static_cast<double> (rampSeconds));
+        const float value = raw->load (std::memory_order_relaxed);
+        linear.setCurrentAndTargetValue (value);
+        multiplicative.setCurrentAndTargetValue (value);
+    }
+
+    /** Loads the parameter's current value as the new ramp target (once per block). */
+    void updateTarget() noexcept
+    {
+        const float value = raw->load (std::memory_order_relaxed);
+        if (useLinear)
+            linear.setTargetValue (value);
+        else
+            multiplicative.setTargetValue (value);
+    }
+
+    float nextValue() noexcept { return useLinear ? linear.getNextValue() : multiplicative.getNextValue(); }
+
+    const std::atomic<float>* raw = nullptr;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> linear;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> multiplicative;
+    bool useLinear = true;
+    float rampSeconds = 0.05f;
+};
+} // namespace selvane
