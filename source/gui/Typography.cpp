@@ -1,0 +1,80 @@
+#include "gui/Typography.h"
+
+#include "SelvaneData.h"
+
+namespace selvane::gui
+{
+namespace
+{
+    struct EmbeddedFace
+    {
+        const char* data = nullptr;
+        int size = 0;
+        const char* style = nullptr;
+    };
+
+    // In FaceWeight order.
+    const std::array<EmbeddedFace, 4>& embeddedFaces()
+    {
+        static const std::array<EmbeddedFace, 4> faces{{
+            {SelvaneData::InterLight_otf, SelvaneData::InterLight_otfSize, "Light"},
+            {SelvaneData::InterRegular_otf, SelvaneData::InterRegular_otfSize, "Regular"},
+            {SelvaneData::InterSemiBold_otf, SelvaneData::InterSemiBold_otfSize, "SemiBold"},
+            {SelvaneData::InterBold_otf, SelvaneData::InterBold_otfSize, "Bold"},
+        }};
+        return faces;
+    }
+
+    juce::SpinLock facesLock;
+} // namespace
+
+juce::Typeface::Ptr createTypeface (const void* data, std::size_t size)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+
+    // Some platforms hand back an empty typeface instead of none when the bytes
+    // are not a font; such a face has no name and draws nothing.
+    auto typeface = juce::Typeface::createSystemTypefaceFor (data, size);
+    return typeface != nullptr && typeface->getName().isNotEmpty() ? typeface : nullptr;
+}
+
+std::shared_ptr<Faces> getFaces()
+{
+    static std::weak_ptr<Faces> shared;
+
+    const juce::SpinLock::ScopedLockType lock (facesLock);
+
+    if (auto existing = shared.lock())
+        return existing;
+
+    auto faces = std::make_shared<Faces>();
+    const auto& embedded = embeddedFaces();
+
+    for (std::size_t i = 0; i < embedded.size(); ++i)
+        faces->typefaces[i] = createTypeface (embedded[i].data, static_cast<std::size_t> (embedded[i].size));
+
+    shared = faces;
+    return faces;
+}
+
+juce::Font fontFrom (const juce::Typeface::Ptr& typeface, FaceWeight weight, float height)
+{
+    if (typeface != nullptr)
+        return juce::Font (typeface).withHeight (height);
+
+    const auto& embedded = embeddedFaces();
+    const auto index = juce::jlimit (0, 3, static_cast<int> (weight));
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), embedded[static_cast<std::size_t> (index)].style,
+                       height);
+}
+
+juce::Font font (FaceWeight weight, float height)
+{
+    const auto faces = getFaces();
+    const auto index = static_cast<std::size_t> (juce::jlimit (0, 3, static_cast<int> (weight)));
+    return fontFrom (faces->typefaces[index], weight, height);
+}
+
+float textWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
+} // namespace selvane::gui
