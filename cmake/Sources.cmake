@@ -4,5 +4,6 @@ set(SELVANE_SOURCES
     source/ParameterText.cpp
     source/SelvaneVerbProcessor.cpp
     source/StatePersistence.cpp
+    source/dsp/DecayMeasurement.cpp
     source/dsp/ReverbEngine.cpp
 )

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-
 namespace selvane
 {
 namespace
@@ -18,26 +17,25 @@ namespace
                                                            TextFunction toText, ParseFunction fromText)
     {
         auto attributes = juce::AudioParameterFloatAttributes()
-                              .withStringFromValueFunction ([toText] (float value, int) {
-                                  return juce::String::fromUTF8 (toText (value).c_str());
-                              })
+                              .withStringFromValueFunction ([toText] (float value, int)
+                                                            { return juce::String::fromUTF8 (toText (value).c_str()); })
                               .withValueFromStringFunction (std::move (fromText));
 
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue,
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 1}, name, range, defaultValue,
                                                             attributes);
     }
 
     std::unique_ptr<juce::AudioParameterFloat> percentParam (const char* id, const char* name, float defaultValue,
                                                              float maximum)
     {
-        return floatParam (id, name, { 0.0f, maximum, 0.0f, 1.0f }, defaultValue, formatPercent,
+        return floatParam (id, name, {0.0f, maximum, 0.0f, 1.0f}, defaultValue, formatPercent,
                            [defaultValue] (const juce::String& text) { return parsePercent (text, defaultValue); });
     }
 
     std::unique_ptr<juce::AudioParameterFloat> hzParam (const char* id, const char* name, float defaultValue,
                                                         float minimum, float maximum)
     {
-        return floatParam (id, name, { minimum, maximum, 0.0f, 0.25f }, defaultValue, formatFrequency,
+        return floatParam (id, name, {minimum, maximum, 0.0f, 0.25f}, defaultValue, formatFrequency,
                            [defaultValue] (const juce::String& text) { return parseFrequency (text, defaultValue); });
     }
 
@@ -57,10 +55,9 @@ namespace
 
     // Same order as SmootherIndex.
     constexpr SmootherSetup smootherSetup[numSmoothers] = {
-        { "mix", true, 0.03f },        { "predelay", true, 0.08f },  { "decay", false, 0.08f },
-        { "size", false, 0.25f },      { "damping", false, 0.05f },  { "mod_depth", true, 0.03f },
-        { "mod_rate", false, 0.05f },  { "low_cut", false, 0.05f },  { "high_cut", false, 0.05f },
-        { "width", true, 0.03f },      { "duck", true, 0.03f },
+        {"mix", true, 0.03f},       {"predelay", true, 0.08f},  {"decay", false, 0.08f},    {"size", false, 0.25f},
+        {"damping", false, 0.05f},  {"mod_depth", true, 0.03f}, {"mod_rate", false, 0.05f}, {"low_cut", false, 0.05f},
+        {"high_cut", false, 0.05f}, {"width", true, 0.03f},     {"duck", true, 0.03f},
     };
 } // namespace
 
@@ -68,27 +65,27 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (percentParam ("mix", "Mix", 0.35f, 1.0f));
-    layout.add (floatParam ("predelay", "Predelay", { 0.0f, 500.0f, 0.0f, skewEighthRoot }, 20.0f, formatMilliseconds,
+    layout.add (floatParam ("predelay", "Predelay", {0.0f, 500.0f, 0.0f, skewEighthRoot}, 20.0f, formatMilliseconds,
                             number (20.0f)));
-    layout.add (floatParam ("decay", "Decay", { 0.2f, 30.0f, 0.0f, 0.25f }, 3.0f, formatSeconds, number (3.0f)));
-    layout.add (floatParam ("size", "Size", { 0.5f, 2.0f, 0.0f, 1.0f }, 1.0f, formatPlain, number (1.0f)));
+    layout.add (floatParam ("decay", "Decay", {0.2f, 30.0f, 0.0f, 0.25f}, 3.0f, formatSeconds, number (3.0f)));
+    layout.add (floatParam ("size", "Size", {0.5f, 2.0f, 0.0f, 1.0f}, 1.0f, formatPlain, number (1.0f)));
     layout.add (hzParam ("damping", "Damping", 6000.0f, 500.0f, 20000.0f));
     layout.add (percentParam ("mod_depth", "Mod Depth", 0.5f, 1.0f));
-    layout.add (floatParam ("mod_rate", "Mod Rate", { 0.05f, 5.0f, 0.0f, skewEighthRoot }, 0.8f, formatRateHz,
-                            number (0.8f)));
+    layout.add (
+        floatParam ("mod_rate", "Mod Rate", {0.05f, 5.0f, 0.0f, skewEighthRoot}, 0.8f, formatRateHz, number (0.8f)));
     layout.add (hzParam ("low_cut", "Low Cut", 80.0f, 10.0f, 1000.0f));
     layout.add (hzParam ("high_cut", "High Cut", 9000.0f, 1000.0f, 20000.0f));
     layout.add (percentParam ("width", "Width", 1.0f, 2.0f));
     layout.add (percentParam ("duck", "Ducking", 0.0f, 1.0f));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"bypass", 1}, "Bypass", false));
     return layout;
 }
 
 SelvaneVerbProcessor::SelvaneVerbProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "SelvaneVerb", createParameterLayout())
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts (*this, nullptr, "SelvaneVerb", createParameterLayout())
 {
     for (size_t i = 0; i < smoothers.size(); ++i)
         smoothers[i].bind (apvts.getRawParameterValue (smootherSetup[i].id), smootherSetup[i].linear,
@@ -105,13 +102,13 @@ SelvaneVerbProcessor::~SelvaneVerbProcessor() { engine.reset(); }
 
 void SelvaneVerbProcessor::applyStandaloneEnvironment()
 {
-    if (const char* themeName = std::getenv ("SELVANE_THEME"); themeName != nullptr
-                                                              && juce::String::fromUTF8 (themeName) == "dusk")
+    if (const char* themeName = std::getenv ("SELVANE_THEME");
+        themeName != nullptr && juce::String::fromUTF8 (themeName) == "dusk")
         theme = 1;
 
     if (const char* demo = std::getenv ("SELVANE_DEMO"); demo != nullptr && *demo != '\0')
     {
-        const std::pair<const char*, float> demoValues[] = { { "decay", 7.1f }, { "size", 1.12f }, { "duck", 0.3f } };
+        const std::pair<const char*, float> demoValues[] = {{"decay", 7.1f}, {"size", 1.12f}, {"duck", 0.3f}};
         for (const auto& [id, value] : demoValues)
         {
             auto* parameter = apvts.getParameter (id);
@@ -172,7 +169,7 @@ void SelvaneVerbProcessor::publishMeters (const BlockPeaks& peaks, int numSample
     if (wanted != meteringSeen)
     {
         peakHold.fill (0.0f);
-        if (! wanted)
+        if (!wanted)
         {
             for (auto& level : meterLevels)
                 level.store (0.0f, std::memory_order_relaxed);
@@ -181,15 +178,15 @@ void SelvaneVerbProcessor::publishMeters (const BlockPeaks& peaks, int numSample
         meteringSeen = wanted;
     }
 
-    if (! wanted)
+    if (!wanted)
         return;
 
-    const float blockPeaks[4] = { peaks.inputLeft, peaks.inputRight, peaks.outputLeft, peaks.outputRight };
+    const float blockPeaks[4] = {peaks.inputLeft, peaks.inputRight, peaks.outputLeft, peaks.outputRight};
     for (size_t i = 0; i < peakHold.size(); ++i)
     {
         float h = std::max (peakHold[i] * k, blockPeaks[i]);
         // An infinite peak would hold for ever; it shows as silence instead.
-        if (h < 0.0001f || ! std::isfinite (h))
+        if (h < 0.0001f || !std::isfinite (h))
             h = 0.0f;
         peakHold[i] = h;
         meterLevels[i].store (h, std::memory_order_relaxed);
@@ -227,8 +224,8 @@ bool SelvaneVerbProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 {
     const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
-    return output == juce::AudioChannelSet::stereo()
-           && (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
+    return output == juce::AudioChannelSet::stereo() &&
+           (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
 }
 } // namespace selvane
 

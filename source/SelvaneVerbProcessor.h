@@ -60,15 +60,15 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     /** Decaying peaks: input left, input right, output left, output right (1.0 = full scale). */
-    std::array<std::atomic<float>, 4> meterLevels {};
+    std::array<std::atomic<float>, 4> meterLevels{};
     /** Largest ducking reduction of the last published block, dB. */
-    std::atomic<float> duckMeterDb { 0.0f };
+    std::atomic<float> duckMeterDb{0.0f};
     /** Set by the editor while it exists; the audio thread publishes meters only then. */
-    std::atomic<bool> meteringWanted { false };
+    std::atomic<bool> meteringWanted{false};
     /** 0 = Kingfisher, 1 = Dusk. */
-    std::atomic<int> theme { 0 };
+    std::atomic<int> theme{0};
     /** Editor size factor, stored without limits; the editor limits it. */
-    std::atomic<float> uiScale { 1.0f };
+    std::atomic<float> uiScale{1.0f};
 
 private:
     void applyStandaloneEnvironment();
@@ -80,7 +80,7 @@ private:
     juce::AudioParameterBool* bypassParam = nullptr;
     std::unique_ptr<ReverbEngine> engine;
     float sampleRate = 44100.0f;
-    std::array<float, 4> peakHold {};
+    std::array<float, 4> peakHold{};
     bool meteringSeen = false;
     float bypassRamp = 0.0f;
 

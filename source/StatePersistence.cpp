@@ -15,8 +15,8 @@ namespace
 
     uint32_t readUint32LE (const uint8_t* p)
     {
-        return static_cast<uint32_t> (p[0]) | (static_cast<uint32_t> (p[1]) << 8) | (static_cast<uint32_t> (p[2]) << 16)
-               | (static_cast<uint32_t> (p[3]) << 24);
+        return static_cast<uint32_t> (p[0]) | (static_cast<uint32_t> (p[1]) << 8) |
+               (static_cast<uint32_t> (p[2]) << 16) | (static_cast<uint32_t> (p[3]) << 24);
     }
 
     uint64_t readUint64LE (const uint8_t* p)
@@ -24,14 +24,8 @@ namespace
         return static_cast<uint64_t> (readUint32LE (p)) | (static_cast<uint64_t> (readUint32LE (p + 4)) << 32);
     }
 
-    /** A field holding JSON text, decoded once more; void when it does not parse. */
-    juce::var parseNestedJson (const juce::var& field)
-    {
-        juce::var result;
-        if (juce::JSON::parse (field.toString(), result).failed())
-            return {};
-        return result;
-    }
+    /** A field holding JSON text, decoded once more as a single value; void when it does not parse. */
+    juce::var parseNestedJson (const juce::var& field) { return juce::JSON::fromString (field.toString()); }
 } // namespace
 
 void SelvaneVerbProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -49,7 +43,7 @@ void SelvaneVerbProcessor::setStateInformation (const void* data, int sizeInByte
     if (data == nullptr || sizeInBytes <= 8)
         return;
 
-    if (! restoreFromXml (data, sizeInBytes))
+    if (!restoreFromXml (data, sizeInBytes))
         restoreFromJson (data, sizeInBytes);
 }
 
@@ -60,7 +54,7 @@ bool SelvaneVerbProcessor::restoreFromXml (const void* data, int sizeInBytes)
         return false;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    if (xml == nullptr || !xml->hasTagName (apvts.state.getType()))
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -78,7 +72,7 @@ bool SelvaneVerbProcessor::restoreFromXml (const void* data, int sizeInBytes)
         if (value.isVoid())
             continue;
 
-        if (! std::isfinite (static_cast<double> (value)))
+        if (!std::isfinite (static_cast<double> (value)))
         {
             if (auto* parameter = apvts.getParameter (child.getProperty ("id").toString()))
                 child.setProperty ("value", static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())),
@@ -101,13 +95,13 @@ void SelvaneVerbProcessor::restoreFromJson (const void* data, int sizeInBytes)
         return;
 
     juce::var document;
-    if (juce::JSON::parse (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (length)),
-                           document)
+    if (juce::JSON::parse (
+            juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (length)), document)
             .failed())
-        document = {};
+        document = juce::var();
 
     const auto params = document.getProperty ("params", {});
-    if (! params.isObject())
+    if (!params.isObject())
         return;
 
     std::map<juce::String, float> values;
@@ -116,11 +110,12 @@ void SelvaneVerbProcessor::restoreFromJson (const void* data, int sizeInBytes)
         for (const auto& member : object->getProperties())
         {
             const auto& entry = member.value;
-            if (! entry.isObject())
+            if (!entry.isObject())
                 continue;
 
             if (entry.hasProperty ("f32"))
-                values[member.name.toString()] = static_cast<float> (static_cast<double> (entry.getProperty ("f32", {})));
+                values[member.name.toString()] =
+                    static_cast<float> (static_cast<double> (entry.getProperty ("f32", {})));
             else if (entry.hasProperty ("bool"))
                 values[member.name.toString()] = static_cast<bool> (entry.getProperty ("bool", {})) ? 1.0f : 0.0f;
         }
@@ -134,8 +129,8 @@ void SelvaneVerbProcessor::restoreFromJson (const void* data, int sizeInBytes)
 
     const auto editorState = parseNestedJson (fields.getProperty ("editor-state", {}));
     const bool scaleFound = editorState.isObject() && editorState.hasProperty ("scale_factor");
-    const float scale = scaleFound ? static_cast<float> (static_cast<double> (editorState.getProperty ("scale_factor", {})))
-                                   : 1.0f;
+    const float scale =
+        scaleFound ? static_cast<float> (static_cast<double> (editorState.getProperty ("scale_factor", {}))) : 1.0f;
 
     auto tree = apvts.copyState();
     for (auto child : tree)
@@ -143,7 +138,7 @@ void SelvaneVerbProcessor::restoreFromJson (const void* data, int sizeInBytes)
         const auto id = child.getProperty ("id").toString();
         const auto found = values.find (id);
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (id));
-        if (found == values.end() || parameter == nullptr || ! std::isfinite (found->second))
+        if (found == values.end() || parameter == nullptr || !std::isfinite (found->second))
             continue;
 
         const auto snapped = parameter->getNormalisableRange().snapToLegalValue (found->second);

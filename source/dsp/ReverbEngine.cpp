@@ -12,20 +12,15 @@ namespace
     constexpr float twoPi = 6.2831855f;
 
     // Network lengths in samples at the reference rate.
-    constexpr float diffuserLengths[4] = { 142.0f, 107.0f, 379.0f, 277.0f };
-    constexpr float diffuserGains[4] = { 0.75f, 0.75f, 0.625f, 0.625f };
-    constexpr float tankALengths[4] = { 672.0f, 4453.0f, 1800.0f, 3720.0f };
-    constexpr float tankBLengths[4] = { 908.0f, 4217.0f, 2656.0f, 3163.0f };
+    constexpr float diffuserLengths[4] = {142.0f, 107.0f, 379.0f, 277.0f};
+    constexpr float diffuserGains[4] = {0.75f, 0.75f, 0.625f, 0.625f};
+    constexpr float tankALengths[4] = {672.0f, 4453.0f, 1800.0f, 3720.0f};
+    constexpr float tankBLengths[4] = {908.0f, 4217.0f, 2656.0f, 3163.0f};
     constexpr float loopLengthSum = 21589.0f; // all eight tank lengths
     constexpr float maxExcursion = 24.0f;
 
-    float onePoleCoefficient (float seconds, float fs) { return 1.0f - std::exp (-1.0f / (seconds * fs)); }
-
     /** Pole of a one-pole low-pass at `hz`, the corner kept below Nyquist. */
-    float lowPassPole (float hz, float fs) noexcept
-    {
-        return std::exp (std::min (0.49f * fs, hz) * (-twoPi) / fs);
-    }
+    float lowPassPole (float hz, float fs) noexcept { return std::exp (std::min (0.49f * fs, hz) * (-twoPi) / fs); }
 
     float allpass (DelayLine& line, float delay, float g, float x) noexcept
     {
@@ -37,17 +32,13 @@ namespace
 } // namespace
 
 ReverbEngine::ReverbEngine (float sampleRateHz)
-    : sampleRate (sampleRateHz),
-      rateScale (sampleRateHz / referenceRate),
-      envAttack (onePoleCoefficient (0.005f, sampleRateHz)),
-      envRelease (onePoleCoefficient (0.05f, sampleRateHz)),
-      reductionAttack (onePoleCoefficient (0.005f, sampleRateHz)),
-      reductionRelease (onePoleCoefficient (0.15f, sampleRateHz))
+    : sampleRate (sampleRateHz), rateScale (sampleRateHz / referenceRate), ducker (sampleRateHz)
 {
     preDelay.prepare (DelayLine::capacityFor (static_cast<size_t> (0.5f * sampleRate)));
 
     for (size_t i = 0; i < diffusers.size(); ++i)
-        diffusers[i].prepare (DelayLine::capacityFor (static_cast<size_t> (std::ceil (diffuserLengths[i] * rateScale))));
+        diffusers[i].prepare (
+            DelayLine::capacityFor (static_cast<size_t> (std::ceil (diffuserLengths[i] * rateScale))));
 
     tankA.prepare (tankALengths, rateScale);
     tankB.prepare (tankBLengths, rateScale);
@@ -63,8 +54,13 @@ void ReverbEngine::clear() noexcept
     highCutState = 0.0f;
     lowCutState = 0.0f;
     lfoPhase = 0.0f;
-    duckEnvelope = 0.0f;
-    duckReductionDb = 0.0f;
+    ducker.clear();
+}
+
+float ReverbEngine::decayGain (float size, float decaySeconds) noexcept
+{
+    return std::min (0.9995f, dsp::exp10Float (((size * loopLengthSum) / referenceRate * (-3.0f)) /
+                                               (std::max (0.05f, decaySeconds) * 4.0f)));
 }
 
 ReverbEngine::Stereo ReverbEngine::network (float u, float size, float decaySeconds, float dampingHz, float modDepth,
@@ -82,12 +78,11 @@ ReverbEngine::Stereo ReverbEngine::network (float u, float size, float decaySeco
         lfoPhase -= 1.0f;
 
     // Per-stage decay gain: four stages per trip give -60 dB after decaySeconds.
-    if (! reuseCoefficients || size != cachedSize || decaySeconds != cachedDecay)
+    if (!reuseCoefficients || size != cachedSize || decaySeconds != cachedDecay)
     {
         cachedSize = size;
         cachedDecay = decaySeconds;
-        cachedGain = std::min (0.9995f, dsp::exp10Float (((size * loopLengthSum) / referenceRate * (-3.0f))
-                                                          / (std::max (0.05f, decaySeconds) * 4.0f)));
+        cachedGain = decayGain (size, decaySeconds);
     }
     const float g = cachedGain;
 
@@ -99,8 +94,8 @@ ReverbEngine::Stereo ReverbEngine::network (float u, float size, float decaySeco
         dB[i] = ts * tankBLengths[i];
     }
 
-    if (! reuseCoefficients || dampingHz != dampingCoeff.input)
-        dampingCoeff = { dampingHz, lowPassPole (dampingHz, fs) };
+    if (!reuseCoefficients || dampingHz != dampingCoeff.input)
+        dampingCoeff = {dampingHz, lowPassPole (dampingHz, fs)};
     const float c = dampingCoeff.value;
 
     const float excursion = modDepth * maxExcursion * ts;
@@ -123,26 +118,7 @@ ReverbEngine::Stereo ReverbEngine::network (float u, float size, float decaySeco
 
     const float yR = ((((r1 + r2) - r3) + r4) - r5 - r6) - r7;
     const float yL = ((((l1 + l2) - l3) + l4) - l5 - l6) - l7;
-    return { yL, yR };
-}
-
-float ReverbEngine::duck (float xL, float xR, float amount) noexcept
-{
-    const float level = std::max (std::abs (xR), std::abs (xL));
-    const float a = level > duckEnvelope ? envAttack : envRelease;
-    duckEnvelope = (level - duckEnvelope) * a + duckEnvelope;
-
-    const float levelDb = 20.0f * std::log10 (std::max (0.000001f, duckEnvelope));
-    const float t = std::clamp ((levelDb + 50.0f) / 30.0f, 0.0f, 1.0f);
-    const float depth = amount < 0.0f ? 0.0f : std::min (1.0f, amount) * 24.0f;
-    const float target = depth * t;
-
-    const float b = target > duckReductionDb ? reductionAttack : reductionRelease;
-    duckReductionDb = (target - duckReductionDb) * b + duckReductionDb;
-
-    if (duckReductionDb < 0.0001f)
-        return 0.6f;
-    return dsp::exp10Float (duckReductionDb / (-20.0f)) * 0.6f;
+    return {yL, yR};
 }
 
 void ReverbEngine::process (float* left, float* right, int numSamples, Smoothers& smoothers, float bypassTarget,
@@ -173,7 +149,7 @@ void ReverbEngine::process (float* left, float* right, int numSamples, Smoothers
 
         const float mix = smoothers[mixIndex].nextValue();
         const float m = (1.0f - ramp) * mix;
-        if (! reuseCoefficients || m != mixAngle.input)
+        if (!reuseCoefficients || m != mixAngle.input)
         {
             mixAngle.input = m;
             const float theta = m < 0.0f ? 0.0f : std::min (1.0f, m) * 0.5f * 3.1415927f;
@@ -195,18 +171,18 @@ void ReverbEngine::process (float* left, float* right, int numSamples, Smoothers
 
         const float clampedSize = size < 0.5f ? 0.5f : std::min (2.0f, size);
 
-        if (! reuseCoefficients || highCutHz != highCutCoeff.input)
-            highCutCoeff = { highCutHz, lowPassPole (highCutHz, fs) };
+        if (!reuseCoefficients || highCutHz != highCutCoeff.input)
+            highCutCoeff = {highCutHz, lowPassPole (highCutHz, fs)};
         highCut = p + highCutCoeff.value * (highCut - p);
         const float h = highCut;
 
-        if (! reuseCoefficients || lowCutHz != lowCutCoeff.input)
-            lowCutCoeff = { lowCutHz, lowPassPole (lowCutHz, fs) };
+        if (!reuseCoefficients || lowCutHz != lowCutCoeff.input)
+            lowCutCoeff = {lowCutHz, lowPassPole (lowCutHz, fs)};
         lowCut = h + lowCutCoeff.value * (lowCut - h);
         const float u = h - lowCut;
 
         const auto y = network (u, clampedSize, decaySeconds, dampingHz, modDepth, modRateHz);
-        const float wetScale = duck (wetL, wetR, duckAmount);
+        const float wetScale = ducker.process (wetL, wetR, duckAmount);
 
         const float mid = (y.left + y.right) * 0.5f;
         const float side = (y.left - y.right) * 0.5f * width;
@@ -219,7 +195,7 @@ void ReverbEngine::process (float* left, float* right, int numSamples, Smoothers
         peaks.outputLeft = std::max (peaks.outputLeft, std::abs (outL));
         peaks.inputRight = std::max (peaks.inputRight, std::abs (wetR));
         peaks.inputLeft = std::max (peaks.inputLeft, std::abs (wetL));
-        peaks.duckReductionDb = std::max (peaks.duckReductionDb, duckReductionDb);
+        peaks.duckReductionDb = std::max (peaks.duckReductionDb, ducker.duckReductionDb);
     }
 
     bypassRamp = ramp;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "Ducker.h"
 #include "SmoothedParam.h"
 #include "TankHalf.h"
 
@@ -54,8 +55,8 @@ public:
 
     /** Processes one stereo block in place. `bypassTarget` is 1 while bypassed;
         `bypassRamp` is the fade state the processor keeps across engines. */
-    void process (float* left, float* right, int numSamples, Smoothers& smoothers,
-                  float bypassTarget, float& bypassRamp, BlockPeaks& peaks) noexcept;
+    void process (float* left, float* right, int numSamples, Smoothers& smoothers, float bypassTarget,
+                  float& bypassRamp, BlockPeaks& peaks) noexcept;
 
     /** Reuse a coefficient while its inputs are unchanged (identical output);
         switchable only so the benchmark can measure what it saves. */
@@ -65,7 +66,12 @@ public:
     const std::array<DelayLine, 4>& getDiffusers() const noexcept { return diffusers; }
     const TankHalf& getTankA() const noexcept { return tankA; }
     const TankHalf& getTankB() const noexcept { return tankB; }
-    float getDuckReductionDb() const noexcept { return duckReductionDb; }
+    const Ducker& getDucker() const noexcept { return ducker; }
+    float getLfoPhase() const noexcept { return lfoPhase; }
+
+    /** Gain of each of the loop's four decay stages for a size (0.5..2) and a
+        decay time in seconds: together they give -60 dB after that time. */
+    static float decayGain (float size, float decaySeconds) noexcept;
 
     /** Reference rate at which the network's lengths are given. */
     static constexpr float referenceRate = 29761.0f;
@@ -77,8 +83,6 @@ private:
     };
 
     Stereo network (float u, float size, float decaySeconds, float dampingHz, float modDepth, float modRateHz) noexcept;
-    float duck (float xL, float xR, float amount) noexcept;
-
     float sampleRate;
     float rateScale;
     DelayLine preDelay;
@@ -88,12 +92,7 @@ private:
     TankHalf tankA;
     TankHalf tankB;
     float lfoPhase = 0.0f;
-    float duckEnvelope = 0.0f;
-    float duckReductionDb = 0.0f;
-    float envAttack;
-    float envRelease;
-    float reductionAttack;
-    float reductionRelease;
+    Ducker ducker;
 
     // Coefficient cache: the last inputs and the results computed from them.
     bool reuseCoefficients = true;
