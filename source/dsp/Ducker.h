@@ -36,11 +36,15 @@ struct Ducker
         const float a = level > duckEnvelope ? envAttack : envRelease;
         duckEnvelope = (level - duckEnvelope) * a + duckEnvelope;
 
-        const float levelDb = 20.0f * std::log10 (std::max (0.000001f, duckEnvelope));
-        float t = (levelDb + 50.0f) / 30.0f;
-        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
         const float depth = amount < 0.0f ? 0.0f : std::min (1.0f, amount) * 24.0f;
-        const float target = depth * t;
+        float target = 0.0f;
+        if (depth != 0.0f) // with no depth the target is 0 whatever the level: skip the logarithm
+        {
+            const float levelDb = 20.0f * std::log10 (std::max (0.000001f, duckEnvelope));
+            float t = (levelDb + 50.0f) / 30.0f;
+            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            target = depth * t;
+        }
 
         const float b = target > duckReductionDb ? reductionAttack : reductionRelease;
         duckReductionDb = (target - duckReductionDb) * b + duckReductionDb;
