@@ -2,4 +2,10 @@
 set(SELVANE_GUI_SOURCES
     source/gui/Theme.cpp
     source/gui/Typography.cpp
+    source/gui/controls/ParamKnob.cpp
+    source/gui/controls/Knob.cpp
+    source/gui/controls/DecayKnob.cpp
+    source/gui/controls/SectionFrame.cpp
+    source/gui/controls/ThemeSwitch.cpp
+    source/gui/controls/PowerButton.cpp
 )

@@ -2,6 +2,8 @@
 
 #include "SelvaneData.h"
 
+#include <cstdint>
+
 namespace selvane::gui
 {
 namespace
@@ -26,11 +28,28 @@ namespace
     }
 
     juce::SpinLock facesLock;
+
+    // The framework's Linux font code dereferences a null face when FreeType
+    // rejects the bytes, so anything that is plainly not a font file stops here.
+    bool looksLikeFontFile (const void* data, std::size_t size) noexcept
+    {
+        constexpr std::size_t sfntHeaderSize = 12;
+
+        if (data == nullptr || size < sfntHeaderSize)
+            return false;
+
+        const auto* bytes = static_cast<const unsigned char*> (data);
+        const auto tag = (static_cast<std::uint32_t> (bytes[0]) << 24) | (static_cast<std::uint32_t> (bytes[1]) << 16) |
+                         (static_cast<std::uint32_t> (bytes[2]) << 8) | static_cast<std::uint32_t> (bytes[3]);
+
+        return tag == 0x00010000u || tag == 0x4f54544fu /* OTTO */ || tag == 0x74727565u /* true */
+               || tag == 0x74746366u /* ttcf */;
+    }
 } // namespace
 
 juce::Typeface::Ptr createTypeface (const void* data, std::size_t size)
 {
-    if (data == nullptr || size == 0)
+    if (!looksLikeFontFile (data, size))
         return nullptr;
 
     // Some platforms hand back an empty typeface instead of none when the bytes
