@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit, editor, tool, host and fuzz-replay tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/build.sh
+ctest --test-dir build --output-on-failure -j2
