@@ -3,8 +3,8 @@
 # input must give a one-line error, a non-zero exit, no output file, and leave
 # the input untouched.
 set -u
-render=$1
-make_wav=$2
+render=$(realpath "$1")
+make_wav=$(realpath "$2")
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cd "$work"
