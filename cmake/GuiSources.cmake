@@ -8,4 +8,8 @@ set(SELVANE_GUI_SOURCES
     source/gui/controls/SectionFrame.cpp
     source/gui/controls/ThemeSwitch.cpp
     source/gui/controls/PowerButton.cpp
+    source/gui/controls/TailDisplay.cpp
+    source/gui/controls/Meters.cpp
+    source/gui/EditorContent.cpp
+    source/gui/SelvaneVerbEditor.cpp
 )

@@ -1,6 +1,7 @@
 #include "SelvaneVerbProcessor.h"
 
 #include "ParameterText.h"
+#include "gui/SelvaneVerbEditor.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -209,7 +210,7 @@ juce::AudioProcessorParameter* SelvaneVerbProcessor::getBypassParameter() const 
 
 juce::AudioProcessorEditor* SelvaneVerbProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SelvaneVerbEditor (*this);
 }
 
 bool SelvaneVerbProcessor::hasEditor() const { return true; }

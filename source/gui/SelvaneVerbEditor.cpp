@@ -1,0 +1,102 @@
+#include "gui/SelvaneVerbEditor.h"
+
+#include "SelvaneVerbProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace selvane
+{
+namespace
+{
+    constexpr float duckFullScaleDb = 24.0f;
+    constexpr float duckRepaintThreshold = 0.002f;
+
+    int roundAway (float value) { return static_cast<int> (std::round (value)); }
+
+    // The stored scale is kept without limits and may come from a foreign
+    // state; a value that is not a number opens the window at its design size.
+    float openingScale (float stored)
+    {
+        if (!std::isfinite (stored))
+            return 1.0f;
+        return stored < SelvaneVerbEditor::minimumScale ? SelvaneVerbEditor::minimumScale
+                                                        : std::min (stored, SelvaneVerbEditor::maximumScale);
+    }
+} // namespace
+
+SelvaneVerbEditor::SelvaneVerbEditor (SelvaneVerbProcessor& owner)
+    : AudioProcessorEditor (owner)
+    , processorRef (owner)
+    , facesKeepAlive (std::make_unique<std::shared_ptr<gui::Faces>> (gui::getFaces()))
+    , themeSource{static_cast<gui::Theme> (owner.theme.load())}
+    , content (owner, themeSource)
+{
+    content.setSize (baseWidth, baseHeight);
+    const float scale = openingScale (processorRef.uiScale.load());
+
+    addAndMakeVisible (content);
+    setResizable (true, true);
+    setResizeLimits (600, 330, 1600, 880);
+    getConstrainer()->setFixedAspectRatio (static_cast<double> (baseWidth) / static_cast<double> (baseHeight));
+    setSize (roundAway (static_cast<float> (baseWidth) * scale), roundAway (static_cast<float> (baseHeight) * scale));
+
+    processorRef.meteringWanted.exchange (true);
+    startTimerHz (60);
+}
+
+SelvaneVerbEditor::~SelvaneVerbEditor()
+{
+    // Before any control goes: from the next block the audio thread stops
+    // publishing levels and clears them.
+    processorRef.meteringWanted.exchange (false);
+}
+
+void SelvaneVerbEditor::resized()
+{
+    // The width alone decides the scale; a host that imposes another aspect
+    // gets the content at full width and an unpainted strip below it.
+    const float scale = static_cast<float> (getWidth()) / static_cast<float> (baseWidth);
+    content.setTransform (juce::AffineTransform::scale (scale));
+    content.setBounds (0, 0, baseWidth, baseHeight);
+    processorRef.uiScale.exchange (scale);
+}
+
+void SelvaneVerbEditor::timerCallback()
+{
+    auto& meters = content.meters;
+    bool levelsChanged = false;
+    for (size_t i = 0; i < meters.shownLevels.size(); ++i)
+    {
+        const float level = processorRef.meterLevels[i].load (std::memory_order_relaxed);
+        // Written so that a NaN on either side counts as a change.
+        if (!(level == meters.shownLevels[i]))
+            levelsChanged = true;
+        meters.shownLevels[i] = level;
+    }
+    if (levelsChanged)
+        meters.repaint();
+
+    float activity = processorRef.duckMeterDb.load (std::memory_order_relaxed) / duckFullScaleDb;
+    if (activity < 0.0f)
+        activity = 0.0f;
+    else if (activity > 1.0f)
+        activity = 1.0f;
+
+    auto& duck = content.duckKnob;
+    if (std::abs (activity - duck.activity) < duckRepaintThreshold)
+        return;
+    duck.activity = activity;
+
+    // Only the dial square: the caption and value text do not change.
+    const float dial = gui::EditorContent::columnKnobsLarge == 1 ? 58.0f : 44.0f;
+    const int width = duck.getWidth();
+    const int height = duck.getHeight();
+    const float side = (static_cast<float> (width) - dial) * 0.5f;
+    const int x0 = std::max (0, juce::roundToInt (side));
+    const int x1 = std::min (width, juce::roundToInt (side + dial));
+    const int y1 = std::min (height, juce::roundToInt (dial + 18.50390625f));
+    if (x1 > x0 && y1 > 19)
+        duck.repaint (x0, 19, x1 - x0, y1 - 19);
+}
+} // namespace selvane

@@ -1,0 +1,218 @@
+// selvane-snapshot OUT.png [--theme kingfisher|dusk] [--scale S] [--set id=text ...] [--state FILE]
+//
+// Builds the processor and its editor as a host would, offscreen, and writes
+// what the window shows to a PNG. The state file is applied first, then the
+// theme, scale and parameter settings. The output appears whole or not at all.
+
+#include "SelvaneVerbProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct Options
+{
+    juce::File output;
+    std::optional<int> theme;
+    std::optional<float> scale;
+    std::vector<std::pair<juce::String, juce::String>> settings;
+    std::optional<juce::File> state;
+};
+
+constexpr const char* usage =
+    "usage: selvane-snapshot OUT.png [--theme kingfisher|dusk] [--scale S] [--set id=text ...] [--state FILE]";
+
+int fail (const juce::String& message)
+{
+    std::cerr << "selvane-snapshot: " << message << std::endl;
+    return 1;
+}
+
+/** Fills `options` or returns the message to show. */
+juce::String parseArguments (const juce::StringArray& args, Options& options)
+{
+    if (args.isEmpty())
+        return "no output file given";
+
+    bool haveOutput = false;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto next = [&] (juce::String& value)
+        {
+            if (i + 1 >= args.size())
+                return false;
+            value = args[++i];
+            return true;
+        };
+
+        juce::String value;
+        if (arg == "--theme")
+        {
+            if (!next (value))
+                return "--theme needs kingfisher or dusk";
+            if (value == "kingfisher")
+                options.theme = 0;
+            else if (value == "dusk")
+                options.theme = 1;
+            else
+                return "unknown theme '" + value + "' (kingfisher or dusk)";
+        }
+        else if (arg == "--scale")
+        {
+            if (!next (value))
+                return "--scale needs a number";
+            const auto text = value.trim();
+            const float scale = text.getFloatValue();
+            if (!text.containsOnly ("0123456789.") || text.isEmpty() || !std::isfinite (scale) || scale < 0.75f ||
+                scale > 2.0f)
+                return "scale '" + value + "' is not a number from 0.75 to 2";
+            options.scale = scale;
+        }
+        else if (arg == "--set")
+        {
+            if (!next (value))
+                return "--set needs id=text";
+            const int equals = value.indexOfChar ('=');
+            if (equals <= 0)
+                return "--set '" + value + "' is not id=text";
+            options.settings.emplace_back (value.substring (0, equals).trim(), value.substring (equals + 1).trim());
+        }
+        else if (arg == "--state")
+        {
+            if (!next (value))
+                return "--state needs a file";
+            options.state = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (arg.startsWith ("-"))
+        {
+            return "unknown option '" + arg + "'";
+        }
+        else if (haveOutput)
+        {
+            return "more than one output file ('" + options.output.getFileName() + "' and '" + arg + "')";
+        }
+        else
+        {
+            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+            haveOutput = true;
+        }
+    }
+
+    if (!haveOutput)
+        return "no output file given";
+    if (options.output.isDirectory())
+        return "'" + options.output.getFullPathName() + "' is a directory";
+    if (!options.output.getParentDirectory().isDirectory())
+        return "folder '" + options.output.getParentDirectory().getFullPathName() + "' does not exist";
+    return {};
+}
+
+/** Applies the options to the processor or returns the message to show. */
+juce::String applyOptions (const Options& options, selvane::SelvaneVerbProcessor& processor)
+{
+    if (options.state.has_value())
+    {
+        juce::MemoryBlock data;
+        if (!options.state->existsAsFile() || !options.state->loadFileAsData (data))
+            return "cannot read state file '" + options.state->getFullPathName() + "'";
+        if (data.isEmpty())
+            return "state file '" + options.state->getFullPathName() + "' is empty";
+        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+    }
+
+    if (options.theme.has_value())
+        processor.theme = *options.theme;
+    if (options.scale.has_value())
+        processor.uiScale = *options.scale;
+
+    for (const auto& [id, text] : options.settings)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        if (parameter == nullptr)
+        {
+            juce::StringArray ids;
+            for (auto* p : processor.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+                    ids.add (ranged->getParameterID());
+            return "unknown parameter '" + id + "' (one of " + ids.joinIntoString (", ") + ")";
+        }
+
+        // The parameter's own parser falls back to the default on text without
+        // a number; here that is a mistake worth reporting.
+        const bool isSwitch = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
+        if (text.isEmpty() || (!isSwitch && !text.containsAnyOf ("0123456789")))
+            return "'" + text + "' is not a value for " + id;
+
+        parameter->setValueNotifyingHost (parameter->getValueForText (text));
+    }
+    return {};
+}
+
+juce::String writePng (const juce::Image& image, const juce::File& target)
+{
+    // Written beside the target and renamed over it only when complete.
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream stream (temporary.getFile());
+        if (!stream.openedOk())
+            return "cannot write '" + temporary.getFile().getFullPathName() + "'";
+        juce::PNGImageFormat png;
+        if (!png.writeImageToStream (image, stream))
+            return "cannot encode the picture";
+        stream.flush();
+        if (stream.getStatus().failed())
+            return "cannot write '" + target.getFullPathName() + "': " + stream.getStatus().getErrorMessage();
+    }
+    if (!temporary.overwriteTargetFileWithTemporary())
+        return "cannot replace '" + target.getFullPathName() + "'";
+    return {};
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usage << std::endl;
+        return 0;
+    }
+
+    Options options;
+    if (const auto error = parseArguments (args, options); error.isNotEmpty())
+    {
+        std::cerr << "selvane-snapshot: " << error << "\n" << usage << std::endl;
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI framework;
+    selvane::SelvaneVerbProcessor processor;
+    if (const auto error = applyOptions (options, processor); error.isNotEmpty())
+        return fail (error);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    if (editor == nullptr)
+        return fail ("the processor made no editor");
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    editor.reset();
+
+    if (const auto error = writePng (image, options.output); error.isNotEmpty())
+        return fail (error);
+
+    std::cout << "wrote " << options.output.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
+              << ")" << std::endl;
+    return 0;
+}
