@@ -77,6 +77,32 @@ std::shared_ptr<Faces> getFaces()
     return faces;
 }
 
+bool hasGlyph (const juce::Font& font, juce::juce_wchar character)
+{
+    auto typeface = font.getTypefacePtr();
+
+    if (typeface == nullptr)
+        return false;
+
+    // U+FFFF is a noncharacter that no font maps, so it shows the face's
+    // missing-glyph shape; a character drawn with that same shape is missing too.
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    typeface->getGlyphPositions (juce::String::charToString (character) + juce::String::charToString (0xffff), glyphs,
+                                 offsets);
+
+    if (glyphs.size() != 2)
+        return false;
+
+    if (glyphs[0] == glyphs[1])
+        return false;
+
+    juce::Path shape, missing;
+    typeface->getOutlineForGlyph (glyphs[0], shape);
+    typeface->getOutlineForGlyph (glyphs[1], missing);
+    return shape.getBounds() != missing.getBounds() || shape.isEmpty() != missing.isEmpty();
+}
+
 juce::Font fontFrom (const juce::Typeface::Ptr& typeface, FaceWeight weight, float height)
 {
     if (typeface != nullptr)

@@ -38,6 +38,10 @@ constexpr float lineHeight (float s) noexcept { return s * 1.2109375f; }
 /** Width of the text on one line in the font, trailing whitespace included. */
 float textWidth (const juce::Font& font, const juce::String& text);
 
+/** Whether the font has its own glyph for the character, rather than the
+    empty-box glyph a face shows for characters it lacks. */
+bool hasGlyph (const juce::Font& font, juce::juce_wchar character);
+
 /** A typeface from font-file bytes, or null when the bytes hold no usable face. */
 juce::Typeface::Ptr createTypeface (const void* data, std::size_t size);
 

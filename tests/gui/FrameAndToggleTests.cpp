@@ -138,6 +138,59 @@ TEST (ThemeSwitch, DrawsTheCaptionDimAndTheNameInTheRampColour)
     }
 }
 
+TEST (ThemeSwitch, NameEndsInASmallTriangleRatherThanAMissingGlyphBox)
+{
+    const auto nameFont = font (FaceWeight::semiBold, 11.0f);
+    EXPECT_TRUE (hasGlyph (nameFont, 'K'));
+    EXPECT_FALSE (hasGlyph (nameFont, static_cast<juce::juce_wchar> (0xfffe)));
+
+    // Ink heights at the font's size: capitals and lower-case x.
+    const auto inkHeight = [&nameFont] (const juce::String& text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (nameFont, text, 0.0f, 0.0f);
+        juce::Path path;
+        glyphs.createPath (path);
+        return path.getBounds().getHeight();
+    };
+
+    const auto capHeight = inkHeight ("K");
+    const auto xHeight = inkHeight ("x");
+    ASSERT_GT (capHeight, xHeight + 1.0f);
+
+    ThemeSource themeSource;
+
+    for (const auto theme : {Theme::kingfisher, Theme::dusk})
+    {
+        SCOPED_TRACE (static_cast<int> (theme));
+        themeSource.current = theme;
+        const auto captionWidth = textWidth (font (FaceWeight::regular, 11.0f), themeCaption);
+        const auto name = themeName (theme);
+        const auto markerLeft = captionWidth + 8.0f + textWidth (nameFont, name.dropLastCharacters (1));
+
+        ThemeSwitch button (themeSource, {});
+        button.setBounds (0, 0, static_cast<int> (std::ceil (captionWidth + 8.0f + textWidth (nameFont, name))), 20);
+
+        constexpr float scale = 4.0f;
+        const auto image = render (button, background (theme), scale);
+        int top = image.getHeight();
+        int bottom = -1;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = static_cast<int> (markerLeft * scale); x < image.getWidth(); ++x)
+                if (colourDistance (image.getPixelAt (x, y), background (theme)) > 60)
+                {
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+
+        ASSERT_GE (bottom, top) << "no marker drawn";
+        const auto markerHeight = static_cast<float> (bottom - top + 1) / scale;
+        EXPECT_LT (markerHeight, 0.5f * (xHeight + capHeight)) << "as tall as a capital: a missing-glyph box?";
+        EXPECT_GT (markerHeight, 0.5f * xHeight);
+    }
+}
+
 class PowerButtonTest : public ::testing::Test
 {
 protected:

@@ -107,8 +107,8 @@ void ParamKnob::mouseWheelMove (const juce::MouseEvent& event, const juce::Mouse
 
 void ParamKnob::setNormalised (float normalised)
 {
-    // The attachment compares exactly, and a round trip through the plain range
-    // can move a value by an ulp; an unchanged value must not open a gesture.
+    // An unchanged value opens no gesture. This version of the attachment
+    // compares exactly, so the approximate comparison is made here.
     if (juce::approximatelyEqual (parameter.getValue(), normalised))
         return;
 

@@ -7,6 +7,28 @@ namespace selvane::gui
 namespace
 {
     constexpr float nameGap = 8.0f;
+
+    /** A small right-pointing triangle, x-height tall, on the text's baseline. */
+    void drawMarker (juce::Graphics& g, const juce::Font& nameFont, juce::Rectangle<float> area, float left,
+                     float advance)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (nameFont, "x", 0.0f, 0.0f);
+        juce::Path x;
+        glyphs.createPath (x);
+        const auto xHeight = -x.getBounds().getY();
+
+        const auto baseline = area.getY() + (area.getHeight() - nameFont.getHeight()) * 0.5f + nameFont.getAscent();
+        const auto markerHeight = 0.9f * xHeight;
+        const auto markerWidth = 0.8f * markerHeight;
+        const auto markerLeft = area.getX() + left + (advance - markerWidth) * 0.5f;
+        const auto middle = baseline - 0.5f * xHeight;
+
+        juce::Path triangle;
+        triangle.addTriangle (markerLeft, middle - 0.5f * markerHeight, markerLeft + markerWidth, middle, markerLeft,
+                              middle + 0.5f * markerHeight);
+        g.fillPath (triangle);
+    }
 } // namespace
 
 ThemeSwitch::ThemeSwitch (const ThemeSource& themeToUse, std::function<void()> clickAction)
@@ -38,9 +60,24 @@ void ThemeSwitch::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, false);
 
     g.setColour (opaque (palette.ramp[2]));
-    g.setFont (font (FaceWeight::semiBold, 11.0f));
-    g.drawText (themeName (theme.current),
-                juce::Rectangle<float> (captionWidth + nameGap, 0.0f, width - captionWidth - nameGap, height),
-                juce::Justification::centredLeft, false);
+    const auto nameFont = font (FaceWeight::semiBold, 11.0f);
+    const auto name = themeName (theme.current);
+    const juce::Rectangle<float> nameArea (captionWidth + nameGap, 0.0f, width - captionWidth - nameGap, height);
+    g.setFont (nameFont);
+
+    const auto marker = name.getLastCharacter();
+
+    if (hasGlyph (nameFont, marker))
+    {
+        g.drawText (name, nameArea, juce::Justification::centredLeft, false);
+        return;
+    }
+
+    // Some builds of the face lack the small triangle and would show an empty
+    // box; draw the triangle in the space the layout measured for it instead.
+    const auto words = name.dropLastCharacters (1);
+    g.drawText (words, nameArea, juce::Justification::centredLeft, false);
+    drawMarker (g, nameFont, nameArea, textWidth (nameFont, words),
+                textWidth (nameFont, juce::String::charToString (marker)));
 }
 } // namespace selvane::gui
