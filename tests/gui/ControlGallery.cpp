@@ -148,6 +148,33 @@ int runGallery (const juce::File& folder)
                   "decay-" + tag + "-" + juce::String (juce::roundToInt (value * 100.0f)));
         }
 
+        // While dragged, the knob faces lighten; the picture shows idle and pressed side by side.
+        {
+            const auto idleMix = closeUp (sheet.mix, themeSource, 3.0f);
+            const auto idleDecay = closeUp (sheet.decay, themeSource, 1.0f);
+            const auto press = testing::mouseEvent (sheet.mix, {40.0f, 50.0f}, testing::leftButton());
+            sheet.mix.mouseDown (press);
+            sheet.decay.mouseDown (testing::mouseEvent (sheet.decay, {100.0f, 100.0f}, testing::leftButton()));
+            const auto pressedMix = closeUp (sheet.mix, themeSource, 3.0f);
+            const auto pressedDecay = closeUp (sheet.decay, themeSource, 1.0f);
+            sheet.mix.mouseUp (press);
+            sheet.decay.mouseUp (testing::mouseEvent (sheet.decay, {100.0f, 100.0f}, {}));
+
+            juce::Image pair (juce::Image::ARGB, 2 * idleMix.getWidth() + 2 * idleDecay.getWidth() + 30,
+                              juce::jmax (idleMix.getHeight(), idleDecay.getHeight()), true);
+            juce::Graphics g (pair);
+            g.fillAll (juce::Colours::grey);
+            auto x = 0;
+
+            for (const auto* image : {&idleMix, &pressedMix, &idleDecay, &pressedDecay})
+            {
+                g.drawImageAt (*image, x, 0);
+                x += image->getWidth() + 10;
+            }
+
+            save (pair, "pressed-" + tag);
+        }
+
         save (closeUp (sheet.duck, themeSource, 4.0f), "duck-" + tag);
         save (closeUp (sheet.tone, themeSource, 3.0f), "tone-" + tag);
         save (closeUp (sheet.themeSwitch, themeSource, 6.0f), "switch-" + tag);
