@@ -17,15 +17,17 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    /** Share of the disc, from the top, shaded to show the ducker's reduction
-        (0..1). Written only by the editor's timer. */
-    float activity = 0.0f;
-
 private:
     int large = 0;
     int group = 0;
     juce::String label;
 
+public:
+    /** Share of the disc, from the top, shaded to show the ducker's reduction
+        (0..1). Written only by the editor's timer. */
+    float activity = 0.0f;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };
 } // namespace selvane::gui
