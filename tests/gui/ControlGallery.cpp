@@ -140,6 +140,7 @@ int runGallery (const juce::File& folder)
 
         Sheet sheet (processor, themeSource);
         save (testing::render (sheet, opaque (paletteFor (theme).background), 2.0f), "sheet-" + tag);
+        save (testing::render (sheet, opaque (paletteFor (theme).background), 1.0f), "sheet-" + tag + "-1x");
 
         for (const float value : {0.0f, 0.5f, 1.0f})
         {
