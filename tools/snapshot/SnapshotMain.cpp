@@ -193,7 +193,7 @@ int main (int argc, char** argv)
     Options options;
     if (const auto error = parseArguments (args, options); error.isNotEmpty())
     {
-        std::cerr << "selvane-snapshot: " << error << "\n" << usage << std::endl;
+        std::cerr << "selvane-snapshot: " << error << " (--help shows the usage)" << std::endl;
         return 2;
     }
 
