@@ -186,3 +186,30 @@ TEST (EditorLayout, PaintsGroundGlowFooterAndWordmarkInThemeColours)
     }
 }
 } // namespace selvane::test
+
+namespace selvane::test
+{
+TEST (EditorLayout, LongestTextsFitTheirBoxes)
+{
+    // The framework drops the glyphs that do not fit a text box, so each box
+    // must hold the longest text it can show.
+    struct Case
+    {
+        juce::String text;
+        gui::FaceWeight weight;
+        float height;
+        float boxWidth;
+    };
+    const Case cases[] = {
+        {"verb", gui::FaceWeight::bold, 30.0f, 120.0f},
+        {"v" JucePlugin_VersionString, gui::FaceWeight::regular, 11.0f, 100.0f},
+        {"TAIL", gui::FaceWeight::regular, 9.0f, 60.0f},
+        {"RT60 30.00 s", gui::FaceWeight::regular, 10.0f, 120.0f},
+        {"RT60 0.20 s", gui::FaceWeight::regular, 10.0f, 120.0f},
+        {"IN", gui::FaceWeight::regular, 8.0f, 24.0f},
+        {"OUT", gui::FaceWeight::regular, 8.0f, 24.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_LE (gui::textWidth (gui::font (c.weight, c.height), c.text), c.boxWidth) << c.text;
+}
+} // namespace selvane::test
