@@ -15,7 +15,8 @@ namespace
     int roundAway (float value) { return static_cast<int> (std::round (value)); }
 
     // The stored scale is kept without limits and may come from a foreign
-    // state; a value that is not a number opens the window at its design size.
+    // state; one that is not a finite number opens the window at its design
+    // size rather than at no defined size at all.
     float openingScale (float stored)
     {
         if (!std::isfinite (stored))

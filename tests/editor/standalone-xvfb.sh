@@ -10,6 +10,11 @@ set -euo pipefail
 app="$1"
 workdir="$2"
 
+if [[ ! -x "$app" ]]; then
+    echo "FAIL: no application at '$app'; build the SelvaneVerb_Standalone target first" >&2
+    exit 1
+fi
+
 if [[ -z "${SELVANE_XVFB_INNER:-}" ]]; then
     rm -rf "$workdir"
     mkdir -p "$workdir/home"
