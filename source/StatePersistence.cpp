@@ -3,6 +3,7 @@
 
 #include "SelvaneVerbProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -22,6 +23,74 @@ namespace
     uint64_t readUint64LE (const uint8_t* p)
     {
         return static_cast<uint64_t> (readUint32LE (p)) | (static_cast<uint64_t> (readUint32LE (p + 4)) << 32);
+    }
+
+    /** Well-formed UTF-8 without NUL bytes. The framework's text parsers step over
+        a multi-byte sequence by its lead byte alone, so a malformed sequence at
+        the end of the text would make them read past it. */
+    bool isCleanUtf8 (const uint8_t* text, size_t length)
+    {
+        size_t i = 0;
+        while (i < length)
+        {
+            const uint8_t lead = text[i];
+            size_t extra = 0;
+            uint32_t codePoint = 0;
+
+            if (lead == 0)
+                return false;
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+            if ((lead & 0xe0) == 0xc0)
+                extra = 1, codePoint = lead & 0x1fu;
+            else if ((lead & 0xf0) == 0xe0)
+                extra = 2, codePoint = lead & 0x0fu;
+            else if ((lead & 0xf8) == 0xf0)
+                extra = 3, codePoint = lead & 0x07u;
+            else
+                return false;
+
+            if (length - i <= extra)
+                return false;
+            for (size_t k = 1; k <= extra; ++k)
+            {
+                if ((text[i + k] & 0xc0) != 0x80)
+                    return false;
+                codePoint = (codePoint << 6) | (text[i + k] & 0x3fu);
+            }
+            const uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+            if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+                return false;
+            i += extra + 1;
+        }
+        return true;
+    }
+
+    /** XML may repeat an attribute. The tree would keep every copy, the parameters
+        read the first and the next save would write the last, so a state would
+        not survive its own save: keep the first, as the parameters see it. */
+    void keepFirstOfRepeatedProperties (juce::ValueTree& tree)
+    {
+        juce::NamedValueSet firsts;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            if (!firsts.contains (name))
+                firsts.set (name, tree.getProperty (name));
+        }
+
+        if (firsts.size() != tree.getNumProperties())
+        {
+            tree.removeAllProperties (nullptr);
+            for (const auto& property : firsts)
+                tree.setProperty (property.name, property.value, nullptr);
+        }
+
+        for (auto child : tree)
+            keepFirstOfRepeatedProperties (child);
     }
 
     /** A field holding JSON text, decoded once more as a single value; void when it does not parse. */
@@ -53,11 +122,17 @@ bool SelvaneVerbProcessor::restoreFromXml (const void* data, int sizeInBytes)
     if (sizeInBytes < 9 || readUint32LE (bytes) != xmlMagic || static_cast<int32_t> (readUint32LE (bytes + 4)) <= 0)
         return false;
 
+    const auto textLength =
+        std::min (static_cast<size_t> (readUint32LE (bytes + 4)), static_cast<size_t> (sizeInBytes) - 8);
+    if (!isCleanUtf8 (bytes + 8, textLength))
+        return false;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName (apvts.state.getType()))
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
+    keepFirstOfRepeatedProperties (tree);
 
     theme = tree.getProperty ("theme", "kingfisher").toString() == "dusk" ? 1 : 0;
 
@@ -95,7 +170,8 @@ void SelvaneVerbProcessor::restoreFromJson (const void* data, int sizeInBytes)
         return;
 
     juce::var document;
-    if (juce::JSON::parse (
+    if (!isCleanUtf8 (bytes + 8, static_cast<size_t> (length)) ||
+        juce::JSON::parse (
             juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (length)), document)
             .failed())
         document = juce::var();

@@ -239,3 +239,30 @@ namespace
     }
 } // namespace
 } // namespace selvane
+
+namespace selvane
+{
+namespace
+{
+    // Found by fuzzing: an attribute given twice was applied from its first copy
+    // but saved from its last, so the state changed on its next save.
+    TEST_F (State, RepeatedAttributesRestoreAndSaveTheSameValue)
+    {
+        const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SelvaneVerb theme=\"dusk\" theme=\"kingfisher\">"
+                                  "<PARAM id=\"low_cut\" value=\"200\" value=\"0.5\"/></SelvaneVerb>";
+        juce::MemoryBlock block;
+        const uint32_t magic = 0x21324356, length = static_cast<uint32_t> (text.getNumBytesAsUTF8());
+        block.append (&magic, 4);
+        block.append (&length, 4);
+        block.append (text.toRawUTF8(), length + 1);
+
+        restore (block);
+        EXPECT_NEAR (plain ("low_cut"), 200.0f, 1.0e-3f);
+        EXPECT_EQ (processor.theme.load(), 1);
+
+        restore (save());
+        EXPECT_NEAR (plain ("low_cut"), 200.0f, 1.0e-3f);
+        EXPECT_EQ (processor.theme.load(), 1);
+    }
+} // namespace
+} // namespace selvane
