@@ -25,12 +25,12 @@ namespace
         neither raises it. Counting element by element (all-passes and the damping low-pass never
         above unit gain at any frequency, per-stage gain g, 7 taps a side, wet gain 0.6, width
         2) bounds sinusoids only: 1 + 0.6 * 2 * 7 / (1 - g^2), about 206 at the largest in-range
-        g = 0.9793 (decay 30 s, size 0.5). An all-pass raises transient peaks, so a contrived
-        input gets further than that. The l1 norm is largest at the same corner (decay 30 s, size
-        0.5, width 2, filters open, all wet): measured 2160 at 48 kHz and 2210 at 96 kHz, with
-        modulation lowering it slightly. 2500 leaves about 1 dB over that for other rates, and
-        checkWorstCasePeak measures the norm on every run, so a change to the gain structure
-        fails there first. */
+        g = 0.9793 (decay 30 s, size 0.5; the 0.9995 cap on g is never reached in range). An
+        all-pass raises transient peaks, so a contrived input gets further than that. The l1 norm
+        is largest at the same corner (decay 30 s, size 0.5, width 2, filters open, all wet):
+        measured 2167 at 48 kHz, 2207 at 96 kHz and 2203 at 192 kHz, with modulation lowering it
+        slightly. 2500 leaves about 1 dB over that, and checkWorstCasePeak measures the norm on
+        every run, so a change to the gain structure fails there first. */
     constexpr float outputBound = 2500.0f;
 
     using Parameters = juce::Array<juce::AudioProcessorParameter*>;
