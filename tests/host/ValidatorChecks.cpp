@@ -5,7 +5,9 @@
 #include "HostedAudio.h"
 #include "TestSignal.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace selvane::host
 {
@@ -571,6 +573,92 @@ namespace
                   juce::String (juce::Decibels::gainToDecibels (tailPeak), 1) + " dBFS, below -120 dBFS after " +
                   juce::String (secondsToFloor, 3) + " s (allowed " + juce::String (allowed, 3) + " s)");
     }
+
+    /** A host saving and recalling snapshots on its own thread while the audio thread runs and
+        automates: every output sample finite, and once audio stops the last restore holds. */
+    void checkConcurrentState (PluginHarness& harness, CheckLog& log, juce::Random& random)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int block = 256;
+        juce::String error;
+        auto instance = harness.createInstance (rate, block, error);
+
+        if (!log.expect (instance != nullptr, "cannot create an instance: " + error))
+            return;
+
+        const auto params = parametersInTableOrder (harness, *instance);
+        instance->prepareToPlay (rate, block);
+        juce::AudioBuffer<float> buffer (2, block);
+
+        const auto snapshot = [&]
+        {
+            for (auto* p : params)
+                if (p != nullptr)
+                    automate (*p, random.nextFloat());
+
+            buffer.clear();
+            processInPlace (*instance, buffer, block);
+            StateSnapshot taken;
+            instance->getStateInformation (taken.blob);
+            taken.values = valuesOf (params);
+            return taken;
+        };
+
+        const auto first = snapshot();
+        const auto second = snapshot();
+
+        std::atomic<bool> running{true};
+        std::atomic<juce::int64> blocks{0};
+        std::atomic<juce::int64> nonFinite{0};
+        const auto audioSeed = random.nextInt64();
+
+        std::thread audio (
+            [&]
+            {
+                juce::Random audioRandom (audioSeed);
+                TestSignal signal (audioRandom);
+                juce::AudioBuffer<float> io (2, block);
+
+                while (running)
+                {
+                    if (auto* p = params[audioRandom.nextInt (params.size())])
+                        automate (*p, audioRandom.nextFloat());
+
+                    signal.fill (io, block);
+                    processInPlace (*instance, io, block);
+                    OutputStats stats;
+                    stats.add (io, block);
+                    nonFinite += stats.nonFinite;
+                    ++blocks;
+                }
+            });
+
+        constexpr int restores = 300;
+        juce::int64 emptySaves = 0;
+
+        for (int i = 0; i < restores; ++i)
+        {
+            const auto& blob = (i % 2 == 0 ? first : second).blob;
+            instance->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            emptySaves += saved.isEmpty() ? 1 : 0;
+        }
+
+        running = false;
+        audio.join();
+
+        instance->setStateInformation (first.blob.getData(), static_cast<int> (first.blob.getSize()));
+        buffer.clear();
+        processInPlace (*instance, buffer, block);
+        const auto difference = firstDifference (first.values, valuesOf (params), harness.getKind());
+
+        log.expect (nonFinite == 0, juce::String (nonFinite.load()) + " non-finite samples while state was restored");
+        log.expect (emptySaves == 0, "empty state saved while audio ran");
+        log.expect (difference.isEmpty(), "restore after concurrent use lost a value: " + difference);
+        log.note ("concurrent state: " + juce::String (restores) + " restores and saves while the audio thread ran " +
+                  juce::String (blocks.load()) + " automated blocks");
+    }
 } // namespace
 
 void runValidatorChecks (PluginHarness& harness, CheckLog& log, juce::int64 seed)
@@ -581,5 +669,6 @@ void runValidatorChecks (PluginHarness& harness, CheckLog& log, juce::int64 seed
     checkWorstCasePeak (harness, log);
     checkBypass (harness, log, random);
     checkTailDecay (harness, log, random);
+    checkConcurrentState (harness, log, random);
 }
 } // namespace selvane::host
