@@ -5,3 +5,6 @@ cd "$(dirname "$0")/.."
 
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j2
+
+# The state fuzzer: a clang build that replays its seeds and fuzzes for a minute.
+scripts/fuzz.sh 60
