@@ -48,10 +48,13 @@ public:
     /** The sample `delaySamples` back, clamped to [2, N - 4]. */
     float read (float delaySamples) const noexcept
     {
+        // Written as comparisons so they compile to plain min/max; a NaN delay
+        // fails both tests and reads at the longest delay.
         const float longest = static_cast<float> (buffer.size() - 4);
-        const float d = delaySamples < 2.0f ? 2.0f : std::fmin (delaySamples, longest);
+        const float d = delaySamples < 2.0f ? 2.0f : (delaySamples < longest ? delaySamples : longest);
 
-        const auto i = static_cast<uint64_t> (d);
+        // 0 <= d < 2^31 here, so the 32-bit conversion gives the same whole part.
+        const auto i = static_cast<size_t> (static_cast<uint32_t> (static_cast<int32_t> (d)));
         const float f = d - static_cast<float> (i);
         const size_t w = writeIndex;
 
