@@ -48,6 +48,15 @@ public:
     /** The sample `delaySamples` back, clamped to [2, N - 4]. */
     float read (float delaySamples) const noexcept
     {
+        float x0, x1, x2, x3, f;
+        gather (delaySamples, x0, x1, x2, x3, f);
+        return interpolate (x0, x1, x2, x3, f);
+    }
+
+    /** First half of read(): clamps the delay and fetches the four samples
+        around it (x1 at the whole delay, x0 one newer, x2 and x3 older). */
+    void gather (float delaySamples, float& x0, float& x1, float& x2, float& x3, float& f) const noexcept
+    {
         // Written as comparisons so they compile to plain min/max; a NaN delay
         // fails both tests and reads at the longest delay.
         const float longest = static_cast<float> (buffer.size() - 4);
@@ -55,14 +64,18 @@ public:
 
         // 0 <= d < 2^31 here, so the 32-bit conversion gives the same whole part.
         const auto i = static_cast<size_t> (static_cast<uint32_t> (static_cast<int32_t> (d)));
-        const float f = d - static_cast<float> (i);
+        f = d - static_cast<float> (i);
         const size_t w = writeIndex;
 
-        const float x0 = buffer[(w - i + 1) & mask];
-        const float x1 = buffer[(w - i) & mask];
-        const float x2 = buffer[(w - i - 1) & mask];
-        const float x3 = buffer[(w - i - 2) & mask];
+        x0 = buffer[(w - i + 1) & mask];
+        x1 = buffer[(w - i) & mask];
+        x2 = buffer[(w - i - 1) & mask];
+        x3 = buffer[(w - i - 2) & mask];
+    }
 
+    /** Second half of read(): 4-point Catmull-Rom at fraction f. */
+    static float interpolate (float x0, float x1, float x2, float x3, float f) noexcept
+    {
         const float c3 = (x3 - x0) * 0.5f + (x1 - x2) * 1.5f;
         const float c2 = x3 * (-0.5f) + (x2 * 2.0f + (x1 * (-2.5f) + x0));
         const float c1 = (x2 - x0) * 0.5f;

@@ -1,5 +1,6 @@
 #include "ReverbEngine.h"
 
+#include "BatchedReads.h"
 #include "FastMath.h"
 
 #include <algorithm>
@@ -21,14 +22,6 @@ namespace
 
     /** Pole of a one-pole low-pass at `hz`, the corner kept below Nyquist. */
     float lowPassPole (float hz, float fs) noexcept { return std::exp (std::min (0.49f * fs, hz) * (-twoPi) / fs); }
-
-    float allpass (DelayLine& line, float delay, float g, float x) noexcept
-    {
-        const float d = line.read (delay);
-        const float v = d * (-g) + x;
-        line.write (v);
-        return v * g + d;
-    }
 } // namespace
 
 ReverbEngine::ReverbEngine (float sampleRateHz)
@@ -68,11 +61,6 @@ ReverbEngine::Stereo ReverbEngine::network (float u, float size, float decaySeco
 {
     const float fs = sampleRate;
 
-    // Input diffusion: four all-passes in series, fixed lengths.
-    float e = u;
-    for (size_t i = 0; i < diffusers.size(); ++i)
-        e = allpass (diffusers[i], diffuserLengths[i] * rateScale, diffuserGains[i], e);
-
     lfoPhase = lfoPhase + modRateHz / fs;
     if (lfoPhase >= 1.0f)
         lfoPhase -= 1.0f;
@@ -98,26 +86,65 @@ ReverbEngine::Stereo ReverbEngine::network (float u, float size, float decaySeco
         dampingCoeff = {dampingHz, lowPassPole (dampingHz, fs)};
     const float c = dampingCoeff.value;
 
+    // One oscillator, the halves a quarter cycle apart.
     const float excursion = modDepth * maxExcursion * ts;
     float sn, cs;
     dsp::sinCosFloat (lfoPhase * twoPi, sn, cs);
 
-    const float inA = tankB.delay2.read (dB[3]) * g + e;
-    const float inB = tankA.delay2.read (dA[3]) * g + e;
-    tankA.process (inA, sn * excursion, g, c, dA);
-    tankB.process (inB, cs * excursion, g, c, dB);
+    // Every line is read before it is written, so all twelve reads of this
+    // sample can be made at once: the four diffusers, the two cross-feeds and
+    // the three lines of each half.
+    BatchedReads<12> before;
+    for (size_t i = 0; i < diffusers.size(); ++i)
+        before.gather (i, diffusers[i], diffuserLengths[i] * rateScale);
+    before.gather (4, tankB.delay2, dB[3]);
+    before.gather (5, tankA.delay2, dA[3]);
+    before.gather (6, tankA.modulatedAllpass, dA[0] + sn * excursion);
+    before.gather (7, tankA.delay1, dA[1]);
+    before.gather (8, tankA.allpass2, dA[2]);
+    before.gather (9, tankB.modulatedAllpass, dB[0] + cs * excursion);
+    before.gather (10, tankB.delay1, dB[1]);
+    before.gather (11, tankB.allpass2, dB[2]);
+    before.interpolate();
 
-    // Fourteen taps, left and right side by side, summed in a fixed order.
-    const float r1 = tankA.delay1.read (353.0f * ts), l1 = tankB.delay1.read (266.0f * ts);
-    const float r2 = tankA.delay1.read (3627.0f * ts), l2 = tankB.delay1.read (2974.0f * ts);
-    const float r3 = tankA.allpass2.read (1228.0f * ts), l3 = tankB.allpass2.read (1913.0f * ts);
-    const float r4 = tankA.delay2.read (2673.0f * ts), l4 = tankB.delay2.read (1996.0f * ts);
-    const float r5 = tankB.delay1.read (2111.0f * ts), l5 = tankA.delay1.read (1990.0f * ts);
-    const float r6 = tankB.allpass2.read (335.0f * ts), l6 = tankA.allpass2.read (187.0f * ts);
-    const float r7 = tankB.delay2.read (121.0f * ts), l7 = tankA.delay2.read (1066.0f * ts);
+    // Input diffusion: four all-passes in series.
+    float e = u;
+    for (size_t i = 0; i < diffusers.size(); ++i)
+    {
+        const float d = before.out[i];
+        const float v = d * (-diffuserGains[i]) + e;
+        diffusers[i].write (v);
+        e = v * diffuserGains[i] + d;
+    }
 
-    const float yR = ((((r1 + r2) - r3) + r4) - r5 - r6) - r7;
-    const float yL = ((((l1 + l2) - l3) + l4) - l5 - l6) - l7;
+    // Each half is fed by the other's end.
+    const float inA = before.out[4] * g + e;
+    const float inB = before.out[5] * g + e;
+    tankA.process (inA, g, c, before.out + 6);
+    tankB.process (inB, g, c, before.out + 9);
+
+    // Fourteen taps, read after both halves have written this sample; even
+    // entries feed the right output, odd ones the left.
+    BatchedReads<14> taps;
+    taps.gather (0, tankA.delay1, 353.0f * ts);
+    taps.gather (1, tankB.delay1, 266.0f * ts);
+    taps.gather (2, tankA.delay1, 3627.0f * ts);
+    taps.gather (3, tankB.delay1, 2974.0f * ts);
+    taps.gather (4, tankA.allpass2, 1228.0f * ts);
+    taps.gather (5, tankB.allpass2, 1913.0f * ts);
+    taps.gather (6, tankA.delay2, 2673.0f * ts);
+    taps.gather (7, tankB.delay2, 1996.0f * ts);
+    taps.gather (8, tankB.delay1, 2111.0f * ts);
+    taps.gather (9, tankA.delay1, 1990.0f * ts);
+    taps.gather (10, tankB.allpass2, 335.0f * ts);
+    taps.gather (11, tankA.allpass2, 187.0f * ts);
+    taps.gather (12, tankB.delay2, 121.0f * ts);
+    taps.gather (13, tankA.delay2, 1066.0f * ts);
+    taps.interpolate();
+
+    const float* t = taps.out;
+    const float yR = ((((t[0] + t[2]) - t[4]) + t[6]) - t[8] - t[10]) - t[12];
+    const float yL = ((((t[1] + t[3]) - t[5]) + t[7]) - t[9] - t[11]) - t[13];
     return {yL, yR};
 }
 

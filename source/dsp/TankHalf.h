@@ -32,22 +32,24 @@ struct TankHalf
         dampState = 0.0f;
     }
 
-    /** One sample into the half: x input, mod the all-pass sweep in samples,
-        g the per-stage decay gain, c the damping coefficient, d the four scaled lengths. */
-    void process (float x, float mod, float g, float c, const float d[4]) noexcept
+    /** One sample into the half: x its input, g the per-stage decay gain, c the
+        damping coefficient. The caller has already read the three lines at
+        their delays (modulated all-pass, delay1, all-pass 2), in that order:
+        every line is read before it is written. */
+    void process (float x, float g, float c, const float reads[3]) noexcept
     {
-        const float v = modulatedAllpass.read (d[0] + mod);
+        const float v = reads[0];
         const float w = v * 0.7f + x;
         modulatedAllpass.write (w);
         const float y1 = w * (-0.7f) + v;
 
-        const float z = delay1.read (d[1]);
+        const float z = reads[1];
         delay1.write (y1);
 
         dampState = c * (dampState - z) + z;
         const float x2 = g * dampState;
 
-        const float r = allpass2.read (d[2]);
+        const float r = reads[2];
         const float b = r * (-0.5f) + x2;
         allpass2.write (b);
         const float y2 = b * 0.5f + r;
