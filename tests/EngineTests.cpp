@@ -63,6 +63,8 @@ namespace
         size_t tankB[4];
     };
 
+    void PrintTo (const CapacityCase& c, std::ostream* os) { *os << c.rate << " Hz"; }
+
     class Capacities : public testing::TestWithParam<CapacityCase>
     {
     };

@@ -14,6 +14,8 @@ namespace
         const char* text;
     };
 
+    void PrintTo (const TextCase& c, std::ostream* os) { *os << c.id << " " << c.plainValue; }
+
     class ValueText : public testing::TestWithParam<TextCase>
     {
     };
@@ -42,6 +44,8 @@ namespace
         const char* text;
         float plainValue; // after the range has clamped it
     };
+
+    void PrintTo (const ParseCase& c, std::ostream* os) { *os << c.id << " '" << c.text << "'"; }
 
     class TextToValue : public testing::TestWithParam<ParseCase>
     {
