@@ -119,6 +119,33 @@ namespace
         }
     }
 
+    /** What a host reads besides parameters: latency, tail, MIDI and the bypass. LV2 conveys no
+        tail length here, and its host bypass is the "enabled" port. The single program is not
+        checked: the framework's VST3 wrapper publishes a program list only for two or more. */
+    void checkProperties (juce::AudioPluginInstance& instance,
+                          const juce::Array<juce::AudioProcessorParameter*>& params, PluginKind kind, CheckLog& log)
+    {
+        instance.prepareToPlay (checkRate, checkBlock);
+        log.expect (instance.getLatencySamples() == 0,
+                    "latency is " + juce::String (instance.getLatencySamples()) + " samples, expected 0");
+        log.expect (!instance.acceptsMidi() && !instance.producesMidi(), "the plug-in takes or gives MIDI");
+
+        if (kind == PluginKind::vst3)
+        {
+            log.expect (std::abs (instance.getTailLengthSeconds() - 30.0) < 0.01,
+                        "tail is " + juce::String (instance.getTailLengthSeconds()) + " s, expected 30");
+            log.expect (instance.getBypassParameter() != nullptr &&
+                            instance.getBypassParameter() == params[static_cast<int> (bypassIndex)],
+                        "the host's bypass is not the plug-in's \"Bypass\" parameter");
+        }
+        else
+        {
+            log.expect (instance.getBypassParameter() != nullptr, "the LV2 bundle has no \"enabled\" port for bypass");
+        }
+
+        instance.releaseResources();
+    }
+
     void checkLayouts (juce::AudioPluginInstance& instance, PluginKind kind, CheckLog& log)
     {
         const auto stereo = juce::AudioChannelSet::stereo();
@@ -346,6 +373,7 @@ void runHostChecks (PluginHarness& harness, CheckLog& log)
 
     const auto params = matchParameters (harness, *instance, log);
     checkTextsAndDefaults (harness, params, log);
+    checkProperties (*instance, params, harness.getKind(), log);
     checkLayouts (*instance, harness.getKind(), log);
     checkProcessing (*instance, log);
     checkStateRoundTrip (harness, *instance, parametersInTableOrder (harness, *instance), log);
