@@ -36,9 +36,9 @@ void report (benchmark::State& state, double sampleRate, int blockSize)
 {
     const auto frames = static_cast<double> (state.iterations()) * blockSize;
     state.SetItemsProcessed (static_cast<int64_t> (frames));
-    state.counters["ns_per_frame"] =
-        benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // Seconds of audio processed per second of CPU time.
+    // Inverted rate of frames: CPU seconds per frame, shown with its SI prefix (ns).
+    state.counters["per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
