@@ -23,11 +23,13 @@ struct BatchedReads
             out[k] = DelayLine::interpolate (x0[k], x1[k], x2[k], x3[k], f[k]);
     }
 
-    alignas (16) float x0[N]{};
-    alignas (16) float x1[N]{};
-    alignas (16) float x2[N]{};
-    alignas (16) float x3[N]{};
-    alignas (16) float f[N]{};
-    alignas (16) float out[N]{};
+    // Scratch for one sample, filled by gather() before every use: left
+    // uninitialised because zeroing it every sample costs more than the reads.
+    alignas (16) float x0[N];
+    alignas (16) float x1[N];
+    alignas (16) float x2[N];
+    alignas (16) float x3[N];
+    alignas (16) float f[N];
+    alignas (16) float out[N];
 };
 } // namespace selvane
