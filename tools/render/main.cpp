@@ -3,6 +3,7 @@
 
 #include "DemoSignal.h"
 #include "RenderOptions.h"
+#include "ToolSupport.h"
 
 #include "SelvaneVerbProcessor.h"
 #include "dsp/DecayMeasurement.h"
@@ -25,6 +26,12 @@ namespace
     };
 
     constexpr double maxDefaultTailSeconds = 30.0;
+
+    void check (const juce::String& error)
+    {
+        if (error.isNotEmpty())
+            throw RenderError{error};
+    }
 
     bool sameFile (const juce::File& a, const juce::File& b)
     {
@@ -73,95 +80,18 @@ namespace
         return audio;
     }
 
-    /** Writes through a temporary sibling that replaces the target only when
-        complete, so a failure never leaves a partial or clobbered file. */
-    void writeFileAtomically (const juce::File& target,
-                              const std::function<bool (std::unique_ptr<juce::FileOutputStream>)>& write)
-    {
-        if (!target.getParentDirectory().isDirectory())
-            throw RenderError{"cannot write " + target.getFullPathName() + ": no such folder"};
-
-        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-        auto stream = temp.getFile().createOutputStream();
-        if (stream == nullptr || stream->failedToOpen())
-            throw RenderError{"cannot write " + target.getFullPathName() + ": the folder is not writable"};
-        if (!write (std::move (stream)))
-            throw RenderError{"cannot write " + target.getFullPathName() + ": disk full or write error"};
-        if (!temp.overwriteTargetFileWithTemporary())
-            throw RenderError{"cannot replace " + target.getFullPathName()};
-    }
-
-    bool finish (juce::FileOutputStream& stream)
-    {
-        stream.flush();
-        return stream.getStatus().wasOk();
-    }
-
     void writeWav (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate)
     {
-        writeFileAtomically (target,
-                             [&] (std::unique_ptr<juce::FileOutputStream> stream)
-                             {
-                                 auto* raw = stream.get();
-                                 juce::WavAudioFormat wav;
-                                 std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-                                     raw, sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 32, {}, 0));
-                                 if (writer == nullptr)
-                                     return false;
-                                 stream.release(); // the writer owns the stream now
-                                 if (!writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) ||
-                                     !writer->flush())
-                                     return false;
-                                 const bool ok = finish (*raw);
-                                 writer.reset(); // writes the final header and closes the file
-                                 return ok;
-                             });
-    }
-
-    juce::MemoryBlock readState (const juce::File& file)
-    {
-        juce::MemoryBlock block;
-        if (!file.existsAsFile() || !file.loadFileAsData (block))
-            throw RenderError{"cannot read state file " + file.getFullPathName()};
-
-        const auto* bytes = static_cast<const uint8_t*> (block.getData());
-        const bool xml = block.getSize() > 8 && std::memcmp (bytes, "VC2!", 4) == 0;
-        const bool json = block.getSize() > 8 && bytes[8] == '{';
-        if (!xml && !json)
-            throw RenderError{file.getFullPathName() + " is not a saved Selvane Verb state"};
-        return block;
-    }
-
-    void applySetting (SelvaneVerbProcessor& processor, const juce::String& id, const juce::String& text)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        if (parameter == nullptr)
-            throw RenderError{"unknown parameter id \"" + id + "\""};
-
-        // The parameters' own parsers fall back to the default for text without
-        // a number; on the command line that is a mistake, not a request.
-        const auto trimmed = text.trim();
-        float normalised = 0.0f;
-        if (id == "bypass")
+        juce::MemoryBlock bytes;
         {
-            const auto word = trimmed.toLowerCase();
-            if (word == "on" || word == "true" || word == "1")
-                normalised = 1.0f;
-            else if (word == "off" || word == "false" || word == "0")
-                normalised = 0.0f;
-            else
-                throw RenderError{"bypass expects on or off, got \"" + text + "\""};
-        }
-        else
-        {
-            const auto utf8 = trimmed.toStdString();
-            char* end = nullptr;
-            const float number = std::strtof (utf8.c_str(), &end);
-            if (end == utf8.c_str() || !std::isfinite (number))
-                throw RenderError{"cannot read \"" + text + "\" as a value for " + id};
-            normalised = parameter->getValueForText (trimmed);
-        }
-        parameter->setValueNotifyingHost (normalised);
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), sampleRate,
+                                     static_cast<unsigned int> (audio.getNumChannels()), 32, {}, 0));
+            if (writer == nullptr || !writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+                throw RenderError{"cannot encode " + target.getFullPathName()};
+        } // the writer completes the header when it goes
+        check (writeFileAtomically (target, bytes));
     }
 
     float plainValue (SelvaneVerbProcessor& processor, const char* id)
@@ -256,8 +186,8 @@ namespace
         juce::MemoryBlock state;
         source.getStateInformation (state);
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-        applySetting (processor, "mix", "100");
-        applySetting (processor, "bypass", "off");
+        check (applySetting (processor, "mix", "100"));
+        check (applySetting (processor, "bypass", "off"));
 
         const double decay = plainValue (processor, "decay");
         const double seconds = std::min (50.0, decay * 1.2 + plainValue (processor, "predelay") * 0.001 + 1.0);
@@ -297,20 +227,17 @@ namespace
 
         SelvaneVerbProcessor processor;
         if (options.statePath.isNotEmpty())
-        {
-            const auto state = readState (juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath));
-            processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-        }
+            check (
+                loadStateFile (processor, juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath)));
         for (const auto& [id, text] : options.settings)
-            applySetting (processor, id, text);
+            check (applySetting (processor, id, text));
 
         if (options.saveStatePath.isNotEmpty())
         {
             juce::MemoryBlock state;
             processor.getStateInformation (state);
-            writeFileAtomically (juce::File::getCurrentWorkingDirectory().getChildFile (options.saveStatePath),
-                                 [&] (std::unique_ptr<juce::FileOutputStream> s)
-                                 { return s->write (state.getData(), state.getSize()) && finish (*s); });
+            check (writeFileAtomically (juce::File::getCurrentWorkingDirectory().getChildFile (options.saveStatePath),
+                                        state));
         }
 
         const double tailSeconds = options.tailSeconds.value_or (std::min (

@@ -5,6 +5,7 @@
 // theme, scale and parameter settings. The output appears whole or not at all.
 
 #include "SelvaneVerbProcessor.h"
+#include "ToolSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -120,14 +121,8 @@ juce::String parseArguments (const juce::StringArray& args, Options& options)
 juce::String applyOptions (const Options& options, selvane::SelvaneVerbProcessor& processor)
 {
     if (options.state.has_value())
-    {
-        juce::MemoryBlock data;
-        if (!options.state->existsAsFile() || !options.state->loadFileAsData (data))
-            return "cannot read state file '" + options.state->getFullPathName() + "'";
-        if (data.isEmpty())
-            return "state file '" + options.state->getFullPathName() + "' is empty";
-        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-    }
+        if (auto error = selvane::tools::loadStateFile (processor, *options.state); error.isNotEmpty())
+            return error;
 
     if (options.theme.has_value())
         processor.theme = *options.theme;
@@ -135,46 +130,18 @@ juce::String applyOptions (const Options& options, selvane::SelvaneVerbProcessor
         processor.uiScale = *options.scale;
 
     for (const auto& [id, text] : options.settings)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        if (parameter == nullptr)
-        {
-            juce::StringArray ids;
-            for (auto* p : processor.getParameters())
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-                    ids.add (ranged->getParameterID());
-            return "unknown parameter '" + id + "' (one of " + ids.joinIntoString (", ") + ")";
-        }
-
-        // The parameter's own parser falls back to the default on text without
-        // a number; here that is a mistake worth reporting.
-        const bool isSwitch = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
-        if (text.isEmpty() || (!isSwitch && !text.containsAnyOf ("0123456789")))
-            return "'" + text + "' is not a value for " + id;
-
-        parameter->setValueNotifyingHost (parameter->getValueForText (text));
-    }
+        if (auto error = selvane::tools::applySetting (processor, id, text); error.isNotEmpty())
+            return error;
     return {};
 }
 
 juce::String writePng (const juce::Image& image, const juce::File& target)
 {
-    // Written beside the target and renamed over it only when complete.
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        if (!stream.openedOk())
-            return "cannot write '" + temporary.getFile().getFullPathName() + "'";
-        juce::PNGImageFormat png;
-        if (!png.writeImageToStream (image, stream))
-            return "cannot encode the picture";
-        stream.flush();
-        if (stream.getStatus().failed())
-            return "cannot write '" + target.getFullPathName() + "': " + stream.getStatus().getErrorMessage();
-    }
-    if (!temporary.overwriteTargetFileWithTemporary())
-        return "cannot replace '" + target.getFullPathName() + "'";
-    return {};
+    juce::MemoryOutputStream stream;
+    juce::PNGImageFormat png;
+    if (!png.writeImageToStream (image, stream))
+        return "cannot encode the picture";
+    return selvane::tools::writeFileAtomically (target, stream.getMemoryBlock());
 }
 } // namespace
 
