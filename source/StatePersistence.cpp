@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace selvane
 {
@@ -69,6 +70,23 @@ namespace
         return true;
     }
 
+    /** A processing instruction (<?...?>) anywhere but the leading XML
+        declaration. Saved states never hold one, and the framework's parser
+        loops for ever on one that is followed by text inside an element. */
+    bool hasInstructionAfterDeclaration (const uint8_t* text, size_t length)
+    {
+        const std::string_view xml (reinterpret_cast<const char*> (text), length);
+        size_t from = 0;
+        if (xml.substr (0, 5) == "<?xml")
+        {
+            const auto end = xml.find ("?>");
+            if (end == std::string_view::npos)
+                return true;
+            from = end + 2;
+        }
+        return xml.find ("<?", from) != std::string_view::npos;
+    }
+
     /** XML may repeat an attribute. The tree would keep every copy, the parameters
         read the first and the next save would write the last, so a state would
         not survive its own save: keep the first, as the parameters see it. */
@@ -124,7 +142,7 @@ bool SelvaneVerbProcessor::restoreFromXml (const void* data, int sizeInBytes)
 
     const auto textLength =
         std::min (static_cast<size_t> (readUint32LE (bytes + 4)), static_cast<size_t> (sizeInBytes) - 8);
-    if (!isCleanUtf8 (bytes + 8, textLength))
+    if (!isCleanUtf8 (bytes + 8, textLength) || hasInstructionAfterDeclaration (bytes + 8, textLength))
         return false;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
