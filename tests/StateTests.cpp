@@ -57,6 +57,17 @@ namespace
             return block;
         }
 
+        /** The container around text as it stands, for XML the framework would not write. */
+        static juce::MemoryBlock rawContainer (const juce::String& text)
+        {
+            juce::MemoryBlock block;
+            const uint32_t magic = 0x21324356, length = static_cast<uint32_t> (text.getNumBytesAsUTF8());
+            block.append (&magic, 4);
+            block.append (&length, 4);
+            block.append (text.toRawUTF8(), length + 1);
+            return block;
+        }
+
         static juce::MemoryBlock xmlBlob (const juce::String& xmlText)
         {
             juce::MemoryBlock block;
@@ -237,13 +248,7 @@ namespace
         restore (jsonBlob (R"({"params":{},"fields":{"editor-state":"{\"scale_factor\":1e999}"}})"));
         EXPECT_FLOAT_EQ (processor.uiScale.load(), 1.2f);
     }
-} // namespace
-} // namespace selvane
 
-namespace selvane
-{
-namespace
-{
     // Found by fuzzing: an attribute given twice was applied from its first copy
     // but saved from its last, so the state changed on its next save.
     TEST_F (State, RepeatedAttributesRestoreAndSaveTheSameValue)
@@ -251,13 +256,8 @@ namespace
         const juce::String text =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SelvaneVerb theme=\"dusk\" theme=\"kingfisher\">"
             "<PARAM id=\"low_cut\" value=\"200\" value=\"0.5\"/></SelvaneVerb>";
-        juce::MemoryBlock block;
-        const uint32_t magic = 0x21324356, length = static_cast<uint32_t> (text.getNumBytesAsUTF8());
-        block.append (&magic, 4);
-        block.append (&length, 4);
-        block.append (text.toRawUTF8(), length + 1);
 
-        restore (block);
+        restore (rawContainer (text));
         EXPECT_NEAR (plain ("low_cut"), 200.0f, 1.0e-3f);
         EXPECT_EQ (processor.theme.load(), 1);
 
@@ -265,13 +265,7 @@ namespace
         EXPECT_NEAR (plain ("low_cut"), 200.0f, 1.0e-3f);
         EXPECT_EQ (processor.theme.load(), 1);
     }
-} // namespace
-} // namespace selvane
 
-namespace selvane
-{
-namespace
-{
     // Found by fuzzing: the framework's XML parser never returns from a
     // processing instruction followed by text inside an element.
     TEST_F (State, ProcessingInstructionsInsideTheDocumentAreRefused)
@@ -279,13 +273,8 @@ namespace
         setPlain ("decay", 9.0f);
         const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SelvaneVerb>"
                                   "<PARAM id=\"decay\" value=\"2\"/>\x1c<?0?>0 <0S</SelvaneVerb>";
-        juce::MemoryBlock block;
-        const uint32_t magic = 0x21324356, length = static_cast<uint32_t> (text.getNumBytesAsUTF8());
-        block.append (&magic, 4);
-        block.append (&length, 4);
-        block.append (text.toRawUTF8(), length + 1);
 
-        restore (block); // would not return without the check
+        restore (rawContainer (text)); // would not return without the check
         EXPECT_NEAR (plain ("decay"), 9.0f, 1.0e-4f);
 
         // The leading declaration itself is what every saved state starts with.

@@ -1,6 +1,7 @@
 #include "gui/controls/DecayKnob.h"
 
 #include "gui/Typography.h"
+#include "gui/controls/Strokes.h"
 
 #include <cmath>
 
@@ -15,23 +16,6 @@ namespace
     constexpr float wellRadius = 73.96f;
     constexpr float arcStart = 1.25f * pi;
     constexpr float arcSweep = 1.5f * pi;
-
-    void strokeLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float thickness)
-    {
-        juce::Path line;
-        line.startNewSubPath (from);
-        line.lineTo (to);
-        g.strokePath (line,
-                      juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
-
-    void strokeArc (juce::Graphics& g, float cx, float radius, float from, float to, float thickness)
-    {
-        juce::Path arc;
-        arc.addCentredArc (cx, cy, radius, radius, 0.0f, from, to, true);
-        g.strokePath (arc,
-                      juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
 
     juce::Rectangle<float> circle (float cx, float radius) noexcept
     {
@@ -79,14 +63,14 @@ void DecayKnob::paint (juce::Graphics& g)
     g.drawText ("DECAY", juce::Rectangle<float> (0.0f, 0.0f, width, titleHeight), juce::Justification::centred, false);
 
     g.setColour (juce::Colour (0x14ffffffu));
-    strokeArc (g, cx, trackRadius, arcStart, arcStart + arcSweep, 6.0f);
+    strokeArc (g, cx, cy, trackRadius, arcStart, arcStart + arcSweep, 6.0f);
 
     const auto hover = dragging || isMouseOver (false) ? 0.15f : 0.0f;
     g.setGradientFill (juce::ColourGradient (lift (palette.accent, hover), cx - trackRadius, cy + trackRadius,
                                              lift (palette.ramp[1], hover), cx + trackRadius, cy - trackRadius, false));
 
     if (value > 0.0001f)
-        strokeArc (g, cx, trackRadius, arcStart, arcStart + arcSweep * juce::jmin (value, 1.0f), 6.0f);
+        strokeArc (g, cx, cy, trackRadius, arcStart, arcStart + arcSweep * juce::jmin (value, 1.0f), 6.0f);
 
     g.setColour (juce::Colour (0x4c000000u));
     g.fillEllipse (circle (cx, wellRadius));

@@ -1,6 +1,7 @@
 #include "gui/controls/Knob.h"
 
 #include "gui/Typography.h"
+#include "gui/controls/Strokes.h"
 
 #include <cmath>
 
@@ -19,22 +20,6 @@ namespace
         return static_cast<std::uint8_t> (std::round (value + (0.0f - value) * 0.45f));
     }
 
-    void strokeLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float thickness)
-    {
-        juce::Path line;
-        line.startNewSubPath (from);
-        line.lineTo (to);
-        g.strokePath (line,
-                      juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
-
-    void strokeArc (juce::Graphics& g, float cx, float cy, float radius, float from, float to, float thickness)
-    {
-        juce::Path arc;
-        arc.addCentredArc (cx, cy, radius, radius, 0.0f, from, to, true);
-        g.strokePath (arc,
-                      juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
 } // namespace
 
 Knob::Knob (juce::RangedAudioParameter& parameterToUse, const ThemeSource& themeToUse, int largeFace, int colourGroup,

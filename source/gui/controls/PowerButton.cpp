@@ -1,5 +1,7 @@
 #include "gui/controls/PowerButton.h"
 
+#include "gui/controls/Strokes.h"
+
 namespace selvane::gui
 {
 namespace
@@ -59,6 +61,6 @@ void PowerButton::paint (juce::Graphics& g)
     power.lineTo (cx, cy - 0.15f * symbolRadius);
 
     g.setColour (symbol);
-    g.strokePath (power, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeRounded (g, power, 1.8f);
 }
 } // namespace selvane::gui
