@@ -40,7 +40,7 @@ trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 window=""
 for _ in $(seq 1 120); do
     kill -0 "$pid" 2>/dev/null || fail "the application exited early: $(tail -5 "$workdir/app.log")"
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Selvane Verb": \(/ { print $1; exit }')
+    window=$(timeout 5 xwininfo -root -tree 2>/dev/null | awk '/"Selvane Verb": \(/ { print $1; exit }')
     [[ -n "$window" ]] && break
     sleep 0.5
 done
@@ -86,7 +86,7 @@ checked=""
 # The window may be mapped before its first paint; look again until it shows.
 for _ in $(seq 1 40); do
     sleep 0.5
-    import -window "$window" "$shot" 2>/dev/null || continue
+    timeout 10 import -window "$window" "$shot" 2>/dev/null || continue
     read -r width height < <(identify -format '%w %h\n' "$shot")
     (( width >= 800 && height >= 440 )) || continue
 
