@@ -18,6 +18,16 @@ namespace
     constexpr int varyingBlocks = 0; // block size drawn anew for every call, up to maxVaryingBlock
     constexpr int maxVaryingBlock = 4096;
 
+    /** A new instance, or null with the reason logged as a failed check. */
+    std::unique_ptr<juce::AudioPluginInstance> createOrLog (PluginHarness& harness, CheckLog& log, double rate,
+                                                            int block)
+    {
+        juce::String error;
+        auto instance = harness.createInstance (rate, block, error);
+        log.expect (instance != nullptr, "cannot create an instance: " + error);
+        return instance;
+    }
+
     /** Largest output magnitude allowed for any input within [-1, 1], at any setting.
 
         With modulation and ducking off the engine is linear and time-invariant, so the largest
@@ -252,10 +262,8 @@ namespace
 
     void checkFuzzMatrix (PluginHarness& harness, CheckLog& log, juce::Random& random)
     {
-        juce::String error;
-        auto instance = harness.createInstance (44100.0, 512, error);
-
-        if (!log.expect (instance != nullptr, "cannot create an instance: " + error))
+        auto instance = createOrLog (harness, log, 44100.0, 512);
+        if (instance == nullptr)
             return;
 
         const auto params = parametersInTableOrder (harness, *instance);
@@ -320,10 +328,8 @@ namespace
     float measureL1Norm (PluginHarness& harness, double rate, CheckLog& log)
     {
         constexpr int block = 4096;
-        juce::String error;
-        auto instance = harness.createInstance (rate, block, error);
-
-        if (!log.expect (instance != nullptr, "cannot create an instance: " + error))
+        auto instance = createOrLog (harness, log, rate, block);
+        if (instance == nullptr)
             return 0.0f;
 
         const auto params = parametersInTableOrder (harness, *instance);
@@ -374,10 +380,8 @@ namespace
 
         constexpr double rate = 48000.0;
         constexpr int block = 512;
-        juce::String error;
-        auto instance = harness.createInstance (rate, block, error);
-
-        if (!log.expect (instance != nullptr, "cannot create an instance: " + error))
+        auto instance = createOrLog (harness, log, rate, block);
+        if (instance == nullptr)
             return;
 
         const auto params = parametersInTableOrder (harness, *instance);
@@ -446,10 +450,8 @@ namespace
     {
         constexpr double rate = 48000.0;
         constexpr int block = 480;
-        juce::String error;
-        auto instance = harness.createInstance (rate, block, error);
-
-        if (!log.expect (instance != nullptr, "cannot create an instance: " + error))
+        auto instance = createOrLog (harness, log, rate, block);
+        if (instance == nullptr)
             return;
 
         const auto params = parametersInTableOrder (harness, *instance);
@@ -512,10 +514,8 @@ namespace
         constexpr float marginSeconds = 2.0f * decaySeconds;
         constexpr float floorLevel = 1.0e-6f; // -120 dBFS
 
-        juce::String error;
-        auto instance = harness.createInstance (rate, block, error);
-
-        if (!log.expect (instance != nullptr, "cannot create an instance: " + error))
+        auto instance = createOrLog (harness, log, rate, block);
+        if (instance == nullptr)
             return;
 
         const auto params = parametersInTableOrder (harness, *instance);
@@ -580,10 +580,8 @@ namespace
     {
         constexpr double rate = 48000.0;
         constexpr int block = 256;
-        juce::String error;
-        auto instance = harness.createInstance (rate, block, error);
-
-        if (!log.expect (instance != nullptr, "cannot create an instance: " + error))
+        auto instance = createOrLog (harness, log, rate, block);
+        if (instance == nullptr)
             return;
 
         const auto params = parametersInTableOrder (harness, *instance);
