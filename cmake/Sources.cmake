@@ -1,6 +1,7 @@
 # The plug-in's own code, compiled once into the shared-code target that the
 # plug-in formats, tests, tools and benchmark all link.
 set(SELVANE_SOURCES
+    source/ParameterTable.cpp
     source/ParameterText.cpp
     source/SelvaneVerbProcessor.cpp
     source/StatePersistence.cpp

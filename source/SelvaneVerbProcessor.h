@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ParameterTable.h"
 #include "dsp/ReverbEngine.h"
+#include "gui/Theme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,16 +12,12 @@
 
 namespace selvane
 {
-/** Builds the twelve host parameters in their fixed index order. */
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
 /** The plug-in instance the host creates: parameters, reverb engine, state,
     and the few values it shares with the editor. */
 class SelvaneVerbProcessor final : public juce::AudioProcessor
 {
 public:
     SelvaneVerbProcessor();
-    ~SelvaneVerbProcessor() override;
 
     const juce::String getName() const override;
 
@@ -58,6 +56,11 @@ public:
     /** The engine, or null before the first prepareToPlay. For tests and tools. */
     ReverbEngine* getEngine() const noexcept { return engine.get(); }
 
+    /** A continuous parameter, typed and without a lookup by name. Lives as long as the processor. */
+    juce::AudioParameterFloat& parameter (Param which) const noexcept { return *continuousParams[indexOf (which)]; }
+    /** The "bypass" switch. Lives as long as the processor. */
+    juce::AudioParameterBool& bypass() const noexcept { return *bypassParam; }
+
     juce::AudioProcessorValueTreeState apvts;
     /** Decaying peaks: input left, input right, output left, output right (1.0 = full scale). */
     std::array<std::atomic<float>, 4> meterLevels{};
@@ -65,8 +68,8 @@ public:
     std::atomic<float> duckMeterDb{0.0f};
     /** Set by the editor while it exists; the audio thread publishes meters only then. */
     std::atomic<bool> meteringWanted{false};
-    /** 0 = Kingfisher, 1 = Dusk. */
-    std::atomic<int> theme{0};
+    /** The editor's theme; outlives the editor and is saved with the state. */
+    std::atomic<gui::Theme> theme{gui::Theme::kingfisher};
     /** Editor size factor, stored without limits; the editor limits it. */
     std::atomic<float> uiScale{1.0f};
 
@@ -77,6 +80,7 @@ private:
     void publishMeters (const BlockPeaks& peaks, int numSamples) noexcept;
 
     Smoothers smoothers;
+    std::array<juce::AudioParameterFloat*, numContinuousParams> continuousParams{};
     juce::AudioParameterBool* bypassParam = nullptr;
     std::unique_ptr<ReverbEngine> engine;
     float sampleRate = 44100.0f;

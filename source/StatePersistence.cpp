@@ -118,7 +118,7 @@ namespace
 void SelvaneVerbProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
-    state.setProperty ("theme", theme.load() == 1 ? "dusk" : "kingfisher", nullptr);
+    state.setProperty ("theme", theme.load() == gui::Theme::dusk ? "dusk" : "kingfisher", nullptr);
     state.setProperty ("uiScale", static_cast<double> (uiScale.load()), nullptr);
 
     if (auto xml = state.createXml())
@@ -152,7 +152,7 @@ bool SelvaneVerbProcessor::restoreFromXml (const void* data, int sizeInBytes)
     auto tree = juce::ValueTree::fromXml (*xml);
     keepFirstOfRepeatedProperties (tree);
 
-    theme = tree.getProperty ("theme", "kingfisher").toString() == "dusk" ? 1 : 0;
+    theme = tree.getProperty ("theme", "kingfisher").toString() == "dusk" ? gui::Theme::dusk : gui::Theme::kingfisher;
 
     // A scale that is not a finite number would give the editor no defined size.
     const auto scale = static_cast<float> (static_cast<double> (tree.getProperty ("uiScale", 1.0)));
@@ -241,7 +241,7 @@ void SelvaneVerbProcessor::restoreFromJson (const void* data, int sizeInBytes)
     apvts.replaceState (tree);
 
     if (themeFound)
-        theme = themeIsDusk ? 1 : 0;
+        theme = themeIsDusk ? gui::Theme::dusk : gui::Theme::kingfisher;
 
     if (scaleFound && std::isfinite (scale))
         uiScale = scale;

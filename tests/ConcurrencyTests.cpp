@@ -68,7 +68,7 @@ namespace
             {
                 for (auto* p : parameters)
                     p->setValueNotifyingHost (random.nextFloat());
-                processor.theme = random.nextInt (2);
+                processor.theme = random.nextBool() ? gui::Theme::dusk : gui::Theme::kingfisher;
                 processor.uiScale = 0.75f + random.nextFloat();
                 ++automations;
             }

@@ -89,7 +89,7 @@ namespace
         setenv ("SELVANE_THEME", "dusk", 1);
         setenv ("SELVANE_DEMO", "1", 1);
         auto p = create (juce::AudioProcessor::wrapperType_Standalone);
-        EXPECT_EQ (p->theme.load(), 1);
+        EXPECT_EQ (p->theme.load(), gui::Theme::dusk);
         EXPECT_NEAR (plainValue (*p, "decay"), 7.1f, 1.0e-4f);
         EXPECT_NEAR (plainValue (*p, "size"), 1.12f, 1.0e-5f);
         EXPECT_NEAR (plainValue (*p, "duck"), 0.3f, 1.0e-6f);
@@ -100,7 +100,7 @@ namespace
         setenv ("SELVANE_THEME", "Dusk", 1);
         setenv ("SELVANE_DEMO", "", 1);
         auto p = create (juce::AudioProcessor::wrapperType_Standalone);
-        EXPECT_EQ (p->theme.load(), 0);
+        EXPECT_EQ (p->theme.load(), gui::Theme::kingfisher);
         EXPECT_FLOAT_EQ (plainValue (*p, "decay"), 3.0f);
     }
 
@@ -112,7 +112,7 @@ namespace
                              juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_Undefined})
         {
             auto p = create (wrapper);
-            EXPECT_EQ (p->theme.load(), 0);
+            EXPECT_EQ (p->theme.load(), gui::Theme::kingfisher);
             EXPECT_FLOAT_EQ (plainValue (*p, "decay"), 3.0f);
             EXPECT_FLOAT_EQ (plainValue (*p, "duck"), 0.0f);
         }

@@ -113,7 +113,7 @@ namespace
         setPlain ("decay", 12.5f);
         setPlain ("damping", 2500.0f);
         setPlain ("bypass", 1.0f);
-        processor.theme = 1;
+        processor.theme = gui::Theme::dusk;
         processor.uiScale = 1.37f;
         const auto saved = save();
         const auto expected = allNormalised();
@@ -122,16 +122,16 @@ namespace
         other.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
         for (int i = 0; i < 12; ++i)
             EXPECT_NEAR (other.getParameters()[i]->getValue(), expected[static_cast<size_t> (i)], 1.0e-6f) << i;
-        EXPECT_EQ (other.theme.load(), 1);
+        EXPECT_EQ (other.theme.load(), gui::Theme::dusk);
         EXPECT_FLOAT_EQ (other.uiScale.load(), 1.37f);
     }
 
     TEST_F (State, XmlThemeIsCaseSensitiveAndMissingScaleReadsOne)
     {
         processor.uiScale = 1.8f;
-        processor.theme = 1;
+        processor.theme = gui::Theme::dusk;
         restore (xmlBlob ("<SelvaneVerb theme=\"Dusk\"><PARAM id=\"mix\" value=\"0.5\"/></SelvaneVerb>"));
-        EXPECT_EQ (processor.theme.load(), 0);
+        EXPECT_EQ (processor.theme.load(), gui::Theme::kingfisher);
         EXPECT_FLOAT_EQ (processor.uiScale.load(), 1.0f);
         EXPECT_NEAR (plain ("mix"), 0.5f, 1.0e-6f);
     }
@@ -164,16 +164,16 @@ namespace
         EXPECT_FLOAT_EQ (plain ("bypass"), 1.0f);
         EXPECT_NEAR (plain ("size"), 1.5f, 1.0e-6f);
         EXPECT_FLOAT_EQ (plain ("width"), 1.0f);
-        EXPECT_EQ (processor.theme.load(), 1);
+        EXPECT_EQ (processor.theme.load(), gui::Theme::dusk);
         EXPECT_FLOAT_EQ (processor.uiScale.load(), 1.5f);
     }
 
     TEST_F (State, JsonLowerCaseDuskSelectsKingfisherAndMissingEditorStateKeepsScale)
     {
-        processor.theme = 1;
+        processor.theme = gui::Theme::dusk;
         processor.uiScale = 1.25f;
         restore (jsonBlob (R"({"params":{"mix":{"f32":0.1}},"fields":{"theme":"\"dusk\""}})"));
-        EXPECT_EQ (processor.theme.load(), 0);
+        EXPECT_EQ (processor.theme.load(), gui::Theme::kingfisher);
         EXPECT_FLOAT_EQ (processor.uiScale.load(), 1.25f);
         EXPECT_NEAR (plain ("mix"), 0.1f, 1.0e-6f);
     }
@@ -187,7 +187,7 @@ namespace
     TEST_F (State, BadBlobsChangeNothing)
     {
         setPlain ("decay", 9.0f);
-        processor.theme = 1;
+        processor.theme = gui::Theme::dusk;
         processor.uiScale = 1.6f;
         const auto valid = save();
 
@@ -234,7 +234,7 @@ namespace
             processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
             EXPECT_NEAR (plain ("decay"), 9.0f, 1.0e-4f) << c.what;
             EXPECT_NEAR (plain ("mix"), 0.35f, 1.0e-6f) << c.what;
-            EXPECT_EQ (processor.theme.load(), 1) << c.what;
+            EXPECT_EQ (processor.theme.load(), gui::Theme::dusk) << c.what;
             EXPECT_FLOAT_EQ (processor.uiScale.load(), 1.6f) << c.what;
         }
 
@@ -259,11 +259,11 @@ namespace
 
         restore (rawContainer (text));
         EXPECT_NEAR (plain ("low_cut"), 200.0f, 1.0e-3f);
-        EXPECT_EQ (processor.theme.load(), 1);
+        EXPECT_EQ (processor.theme.load(), gui::Theme::dusk);
 
         restore (save());
         EXPECT_NEAR (plain ("low_cut"), 200.0f, 1.0e-3f);
-        EXPECT_EQ (processor.theme.load(), 1);
+        EXPECT_EQ (processor.theme.load(), gui::Theme::dusk);
     }
 
     // Found by fuzzing: the framework's XML parser never returns from a

@@ -38,35 +38,30 @@ namespace
 
     int roundAway (float value) { return static_cast<int> (std::round (value)); }
     int truncate (float value) { return static_cast<int> (value); }
-
-    juce::RangedAudioParameter& parameterFor (SelvaneVerbProcessor& processor, const char* id)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        jassert (parameter != nullptr);
-        return *parameter;
-    }
 } // namespace
 
 EditorContent::EditorContent (SelvaneVerbProcessor& processor, ThemeSource& themeToUse)
     : processorRef (processor)
     , themeSource (themeToUse)
-    , powerButton (parameterFor (processor, "bypass"), themeToUse)
-    , mixKnob (parameterFor (processor, "mix"), themeToUse, columnKnobsLarge, 0, {})
-    , predelayKnob (parameterFor (processor, "predelay"), themeToUse, columnKnobsLarge, 0, {})
-    , duckKnob (parameterFor (processor, "duck"), themeToUse, columnKnobsLarge, 4, "DUCK")
-    , decayKnob (parameterFor (processor, "decay"), themeToUse)
-    , tailDisplay (processor.apvts, themeToUse)
+    , powerButton (processor.bypass(), themeToUse)
+    , mixKnob (processor.parameter (Param::mix), themeToUse, columnKnobsLarge, 0, {})
+    , predelayKnob (processor.parameter (Param::predelay), themeToUse, columnKnobsLarge, 0, {})
+    , duckKnob (processor.parameter (Param::duck), themeToUse, columnKnobsLarge, 4, "DUCK")
+    , decayKnob (processor.parameter (Param::decay), themeToUse)
+    , tailDisplay ({processor.parameter (Param::predelay), processor.parameter (Param::decay),
+                    processor.parameter (Param::size), processor.parameter (Param::damping)},
+                   themeToUse)
     , meters (processor.meterLevels.data(), themeToUse)
     , spaceFrame ("SPACE", 1, themeToUse)
     , toneFrame ("TONE", 2, themeToUse)
     , motionFrame ("MOTION", 3, themeToUse)
-    , sizeKnob (parameterFor (processor, "size"), themeToUse, frameKnobsLarge, 1, {})
-    , widthKnob (parameterFor (processor, "width"), themeToUse, frameKnobsLarge, 1, {})
-    , dampingKnob (parameterFor (processor, "damping"), themeToUse, frameKnobsLarge, 2, {})
-    , lowCutKnob (parameterFor (processor, "low_cut"), themeToUse, frameKnobsLarge, 2, {})
-    , highCutKnob (parameterFor (processor, "high_cut"), themeToUse, frameKnobsLarge, 2, {})
-    , modRateKnob (parameterFor (processor, "mod_rate"), themeToUse, frameKnobsLarge, 3, "RATE")
-    , modDepthKnob (parameterFor (processor, "mod_depth"), themeToUse, frameKnobsLarge, 3, "DEPTH")
+    , sizeKnob (processor.parameter (Param::size), themeToUse, frameKnobsLarge, 1, {})
+    , widthKnob (processor.parameter (Param::width), themeToUse, frameKnobsLarge, 1, {})
+    , dampingKnob (processor.parameter (Param::damping), themeToUse, frameKnobsLarge, 2, {})
+    , lowCutKnob (processor.parameter (Param::lowCut), themeToUse, frameKnobsLarge, 2, {})
+    , highCutKnob (processor.parameter (Param::highCut), themeToUse, frameKnobsLarge, 2, {})
+    , modRateKnob (processor.parameter (Param::modRate), themeToUse, frameKnobsLarge, 3, "RATE")
+    , modDepthKnob (processor.parameter (Param::modDepth), themeToUse, frameKnobsLarge, 3, "DEPTH")
     , themeSwitch (themeToUse, [this] { toggleTheme(); })
 {
     powerButton.setTitle ("Power");
@@ -97,7 +92,7 @@ EditorContent::~EditorContent() = default;
 void EditorContent::toggleTheme()
 {
     themeSource.current = themeSource.current == Theme::kingfisher ? Theme::dusk : Theme::kingfisher;
-    processorRef.theme.exchange (static_cast<int> (themeSource.current));
+    processorRef.theme.exchange (themeSource.current);
     resized();
     repaint();
 }

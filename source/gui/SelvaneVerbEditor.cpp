@@ -30,7 +30,7 @@ SelvaneVerbEditor::SelvaneVerbEditor (SelvaneVerbProcessor& owner)
     : AudioProcessorEditor (owner)
     , processorRef (owner)
     , facesKeepAlive (std::make_unique<std::shared_ptr<gui::Faces>> (gui::getFaces()))
-    , themeSource{static_cast<gui::Theme> (owner.theme.load())}
+    , themeSource{owner.theme.load()}
     , content (owner, themeSource)
 {
     content.setSize (baseWidth, baseHeight);

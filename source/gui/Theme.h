@@ -7,8 +7,8 @@
 
 namespace selvane::gui
 {
-/** The editor's colour theme. Stored as a 32-bit integer in the processor and
-    the saved state; any value other than dusk shows Kingfisher. */
+/** The editor's colour theme. The processor keeps it between editor openings;
+    the saved state stores it by name. */
 enum class Theme : std::int32_t
 {
     kingfisher = 0,

@@ -118,7 +118,7 @@ TEST (EditorLayout, ThemeSwitchClickTogglesThemeAndMovesOnlyTheSwitch)
             const int kingfisherWidth = c.themeSwitch.getWidth();
 
             leftClick (c.themeSwitch);
-            EXPECT_EQ (processor.theme.load(), static_cast<int> (gui::Theme::dusk));
+            EXPECT_EQ (processor.theme.load(), gui::Theme::dusk);
             EXPECT_EQ (c.themeSource.current, gui::Theme::dusk);
 
             std::map<juce::Component*, juce::Rectangle<int>> after;
@@ -138,7 +138,7 @@ TEST (EditorLayout, ThemeSwitchClickTogglesThemeAndMovesOnlyTheSwitch)
             EXPECT_EQ (c.themeSwitch.getY(), 398);
 
             leftClick (c.themeSwitch);
-            EXPECT_EQ (processor.theme.load(), static_cast<int> (gui::Theme::kingfisher));
+            EXPECT_EQ (processor.theme.load(), gui::Theme::kingfisher);
             EXPECT_EQ (c.themeSwitch.getBounds(), before[&c.themeSwitch]);
         });
 }
@@ -158,7 +158,7 @@ TEST (EditorLayout, PaintsGroundGlowFooterAndWordmarkInThemeColours)
     for (const auto& c : cases)
     {
         withEditor (
-            [&] (SelvaneVerbProcessor& processor) { processor.theme = static_cast<int> (c.theme); },
+            [&] (SelvaneVerbProcessor& processor) { processor.theme = c.theme; },
             [&] (SelvaneVerbProcessor&, SelvaneVerbEditor& editor)
             {
                 const auto image = render (editor);

@@ -41,7 +41,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    for (int theme : { 0, 1 })
+    for (auto theme : { selvane::gui::Theme::kingfisher, selvane::gui::Theme::dusk })
         for (float scale : { 0.75f, 1.0f, 1.25f, 2.0f })
         {
             selvane::SelvaneVerbProcessor processor;
@@ -49,7 +49,7 @@ int main (int argc, char** argv)
             processor.uiScale = scale;
             juce::MemoryBlock block;
             processor.getStateInformation (block);
-            writeSeed (folder, "xml-theme" + juce::String (theme) + "-scale" + juce::String (scale), block);
+            writeSeed (folder, "xml-theme" + juce::String (static_cast<int> (theme)) + "-scale" + juce::String (scale), block);
         }
 
     {

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         check (std::isfinite (v) && v >= 0.0f && v <= 1.0f, "parameter value out of range or not finite");
     }
     check (std::isfinite (processor->uiScale.load()), "uiScale is not finite");
-    const int theme = processor->theme.load();
-    check (theme == 0 || theme == 1, "theme is neither 0 nor 1");
+    const auto theme = processor->theme.load();
+    check (theme == selvane::gui::Theme::kingfisher || theme == selvane::gui::Theme::dusk,
+           "theme is neither Kingfisher nor Dusk");
 
     // What was restored must save again and restore to the same values.
     juce::MemoryBlock saved;

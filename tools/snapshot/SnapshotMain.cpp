@@ -22,7 +22,7 @@ namespace
 struct Options
 {
     juce::File output;
-    std::optional<int> theme;
+    std::optional<selvane::gui::Theme> theme;
     std::optional<float> scale;
     std::vector<std::pair<juce::String, juce::String>> settings;
     std::optional<juce::File> state;
@@ -61,9 +61,9 @@ juce::String parseArguments (const juce::StringArray& args, Options& options)
             if (!next (value))
                 return "--theme needs kingfisher or dusk";
             if (value == "kingfisher")
-                options.theme = 0;
+                options.theme = selvane::gui::Theme::kingfisher;
             else if (value == "dusk")
-                options.theme = 1;
+                options.theme = selvane::gui::Theme::dusk;
             else
                 return "unknown theme '" + value + "' (kingfisher or dusk)";
         }

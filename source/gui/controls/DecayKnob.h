@@ -4,7 +4,7 @@
 
 namespace selvane::gui
 {
-/** The large "decay" knob: a gradient value arc around a dark well holding
+/** The large knob of the decay time: a gradient value arc around a dark well holding
     concentric rings whose number, size and brightness grow with the decay. */
 class DecayKnob final : public ParamKnob
 {

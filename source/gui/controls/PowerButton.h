@@ -7,7 +7,7 @@
 
 namespace selvane::gui
 {
-/** The round on/off switch bound to "bypass": lit while the effect runs,
+/** The round on/off switch bound to the bypass parameter: lit while the effect runs,
     dimmed while it is bypassed. Each left click is one complete gesture. */
 class PowerButton final : public juce::Component
 {

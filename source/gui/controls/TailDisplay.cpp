@@ -121,16 +121,10 @@ void strokeDashed (juce::Graphics& g, const std::vector<juce::Point<float>>& poi
     g.strokePath (dashes, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-TailDisplay::TailDisplay (juce::AudioProcessorValueTreeState& state, const ThemeSource& themeToUse)
-    : theme (themeToUse)
-    , predelayParam (state.getParameter ("predelay"))
-    , decayParam (state.getParameter ("decay"))
-    , sizeParam (state.getParameter ("size"))
-    , dampingParam (state.getParameter ("damping"))
+TailDisplay::TailDisplay (const TailParameters& parametersToShow, const ThemeSource& themeToUse)
+    : theme (themeToUse), parameters (parametersToShow)
 {
-    jassert (predelayParam != nullptr && decayParam != nullptr && sizeParam != nullptr && dampingParam != nullptr);
-
-    for (auto* parameter : {predelayParam, decayParam, sizeParam, dampingParam})
+    for (auto* parameter : {&parameters.predelay, &parameters.decay, &parameters.size, &parameters.damping})
         attachments.push_back (std::make_unique<juce::ParameterAttachment> (
             *parameter, [this] (float) { repaint(); }, nullptr));
 
@@ -141,7 +135,8 @@ TailDisplay::~TailDisplay() = default;
 
 TailSettings TailDisplay::currentSettings() const
 {
-    return {plainValue (*predelayParam), plainValue (*decayParam), plainValue (*sizeParam), plainValue (*dampingParam)};
+    return {plainValue (parameters.predelay), plainValue (parameters.decay), plainValue (parameters.size),
+            plainValue (parameters.damping)};
 }
 
 void TailDisplay::paint (juce::Graphics& g)

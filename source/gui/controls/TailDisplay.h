@@ -31,11 +31,20 @@ void drawPanel (juce::Graphics& g, const Palette& palette, juce::Rectangle<float
     from one segment to the next. */
 void strokeDashed (juce::Graphics& g, const std::vector<juce::Point<float>>& points, float dashLength, float thickness);
 
+/** The four parameters the tail picture follows. */
+struct TailParameters
+{
+    juce::RangedAudioParameter& predelay;
+    juce::RangedAudioParameter& decay;
+    juce::RangedAudioParameter& size;
+    juce::RangedAudioParameter& damping;
+};
+
 /** Passive picture of the reverb tail the current settings describe. */
 class TailDisplay final : public juce::Component
 {
 public:
-    TailDisplay (juce::AudioProcessorValueTreeState& state, const ThemeSource& theme);
+    TailDisplay (const TailParameters& parameters, const ThemeSource& theme);
     ~TailDisplay() override;
 
     void paint (juce::Graphics& g) override;
@@ -45,10 +54,7 @@ public:
 
 private:
     const ThemeSource& theme;
-    juce::RangedAudioParameter* predelayParam = nullptr;
-    juce::RangedAudioParameter* decayParam = nullptr;
-    juce::RangedAudioParameter* sizeParam = nullptr;
-    juce::RangedAudioParameter* dampingParam = nullptr;
+    TailParameters parameters;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TailDisplay)
