@@ -1,6 +1,7 @@
 #include "gui/EditorContent.h"
 
 #include "SelvaneVerbProcessor.h"
+#include "gui/Rounding.h"
 #include "gui/Typography.h"
 
 #include <cmath>
@@ -9,69 +10,69 @@ namespace selvane::gui
 {
 namespace
 {
-    constexpr float largeKnobWidth = 70.0f;
-    constexpr float smallKnobWidth = 56.0f;
-    // Knob width plus the caption and value lines: lineHeight (9.5) + lineHeight (11) + 2.
-    constexpr float largeKnobHeight = 96.82421875f;
-    constexpr float smallKnobHeight = 82.82421875f;
+    // Face sizes the knobs are built with; the grid follows them.
+    constexpr KnobSize columnKnobSize = KnobSize::large; // mix, pre-delay, duck
+    constexpr KnobSize frameKnobSize = KnobSize::small;
+
+    constexpr float knobWidth (KnobSize size) { return size == KnobSize::large ? 70.0f : 56.0f; }
+
+    // The dial's width plus the caption and value lines and 2 units between them.
+    constexpr float knobHeight (KnobSize size)
+    {
+        return knobWidth (size) + lineHeight (Knob::captionTextHeight) + lineHeight (Knob::valueTextHeight) + 2.0f;
+    }
+
+    // The upper area, from below the header to the frames row's bottom.
+    constexpr float upperAreaTop = 68.0f;
+    constexpr float upperAreaBottom = 384.0f;
+    // The tail display and the frames row start here.
+    constexpr int rightAreaLeft = 312;
 
     constexpr int leftColumnX = 18;
     constexpr float leftColumnPitch = 105.5f;
-    constexpr float leftColumnTop = 68.0f;
-    constexpr float leftColumnBand = 316.0f;
 
-    // lineHeight (10.5) + 15 for the frame title, plus 10 below the knobs.
-    constexpr float frameTitleAllowance = 27.71484375f;
+    // The frame title's line plus 15 above the knobs, and 10 below them.
+    constexpr float frameTitleAllowance = lineHeight (SectionFrame::titleTextHeight) + 15.0f;
     constexpr float frameBottomAllowance = 10.0f;
     constexpr int frameKnobTop = 28;
     constexpr float frameMargin = 6.0f;
     constexpr float frameGap = 6.0f;
-    constexpr float framesLeft = 312.0f;
     constexpr float framesSpacing = 8.0f;
 
-    constexpr float contentRight = 780.0f;
-    constexpr float upperAreaBottom = 384.0f;
-    constexpr float displaysTop = 68.0f;
+    constexpr int tailDisplayWidth = 398;
+    constexpr int metersLeft = 720;
+    constexpr int metersWidth = 62;
     constexpr float displaysGap = 12.0f;
+
+    constexpr float contentRight = 780.0f;
     constexpr int footerTop = 398;
     constexpr int footerHeight = 42;
-
-    int roundAway (float value) { return static_cast<int> (std::round (value)); }
-    int truncate (float value) { return static_cast<int> (value); }
 } // namespace
 
 EditorContent::EditorContent (SelvaneVerbProcessor& processor, ThemeSource& themeToUse)
     : processorRef (processor)
     , themeSource (themeToUse)
     , powerButton (processor.bypass(), themeToUse)
-    , mixKnob (processor.parameter (Param::mix), themeToUse, columnKnobsLarge, 0, {})
-    , predelayKnob (processor.parameter (Param::predelay), themeToUse, columnKnobsLarge, 0, {})
-    , duckKnob (processor.parameter (Param::duck), themeToUse, columnKnobsLarge, 4, "DUCK")
+    , mixKnob (processor.parameter (Param::mix), themeToUse, columnKnobSize, ColourGroup::accent, {})
+    , predelayKnob (processor.parameter (Param::predelay), themeToUse, columnKnobSize, ColourGroup::accent, {})
+    , duckKnob (processor.parameter (Param::duck), themeToUse, columnKnobSize, ColourGroup::duck, "DUCK")
     , decayKnob (processor.parameter (Param::decay), themeToUse)
     , tailDisplay ({processor.parameter (Param::predelay), processor.parameter (Param::decay),
                     processor.parameter (Param::size), processor.parameter (Param::damping)},
                    themeToUse)
-    , meters (processor.meterLevels.data(), themeToUse)
-    , spaceFrame ("SPACE", 1, themeToUse)
-    , toneFrame ("TONE", 2, themeToUse)
-    , motionFrame ("MOTION", 3, themeToUse)
-    , sizeKnob (processor.parameter (Param::size), themeToUse, frameKnobsLarge, 1, {})
-    , widthKnob (processor.parameter (Param::width), themeToUse, frameKnobsLarge, 1, {})
-    , dampingKnob (processor.parameter (Param::damping), themeToUse, frameKnobsLarge, 2, {})
-    , lowCutKnob (processor.parameter (Param::lowCut), themeToUse, frameKnobsLarge, 2, {})
-    , highCutKnob (processor.parameter (Param::highCut), themeToUse, frameKnobsLarge, 2, {})
-    , modRateKnob (processor.parameter (Param::modRate), themeToUse, frameKnobsLarge, 3, "RATE")
-    , modDepthKnob (processor.parameter (Param::modDepth), themeToUse, frameKnobsLarge, 3, "DEPTH")
+    , meters (themeToUse)
+    , spaceFrame ("SPACE", ColourGroup::space, themeToUse)
+    , toneFrame ("TONE", ColourGroup::tone, themeToUse)
+    , motionFrame ("MOTION", ColourGroup::motion, themeToUse)
+    , sizeKnob (processor.parameter (Param::size), themeToUse, frameKnobSize, ColourGroup::space, {})
+    , widthKnob (processor.parameter (Param::width), themeToUse, frameKnobSize, ColourGroup::space, {})
+    , dampingKnob (processor.parameter (Param::damping), themeToUse, frameKnobSize, ColourGroup::tone, {})
+    , lowCutKnob (processor.parameter (Param::lowCut), themeToUse, frameKnobSize, ColourGroup::tone, {})
+    , highCutKnob (processor.parameter (Param::highCut), themeToUse, frameKnobSize, ColourGroup::tone, {})
+    , modRateKnob (processor.parameter (Param::modRate), themeToUse, frameKnobSize, ColourGroup::motion, "RATE")
+    , modDepthKnob (processor.parameter (Param::modDepth), themeToUse, frameKnobSize, ColourGroup::motion, "DEPTH")
     , themeSwitch (themeToUse, [this] { toggleTheme(); })
 {
-    powerButton.setTitle ("Power");
-    powerButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    powerButton.setRepaintsOnMouseActivity (true);
-    themeSwitch.setTitle ("Theme");
-    themeSwitch.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    tailDisplay.setInterceptsMouseClicks (false, false);
-    meters.setInterceptsMouseClicks (false, false);
-
     // Later children lie in front.
     for (juce::Component* child : std::initializer_list<juce::Component*>{
              &powerButton, &mixKnob, &predelayKnob, &duckKnob, &decayKnob, &tailDisplay, &meters, &spaceFrame,
@@ -138,15 +139,16 @@ void EditorContent::resized()
 {
     powerButton.setBounds (756, 23, 26, 26);
 
-    // Left column: three knobs centred in the band from y 68 to 384.
+    // Left column: three knobs centred in the upper area.
     {
-        const float height = columnKnobsLarge == 1 ? largeKnobHeight : smallKnobHeight;
+        const float height = knobHeight (columnKnobSize);
         const float gap = leftColumnPitch - height;
-        const float top = (leftColumnBand - (3.0f * height + 2.0f * gap)) * 0.5f + leftColumnTop;
+        const float band = upperAreaBottom - upperAreaTop;
+        const float top = (band - (3.0f * height + 2.0f * gap)) * 0.5f + upperAreaTop;
+        const int width = juce::roundToInt (knobWidth (columnKnobSize));
         float y = top;
         for (Knob* knob : {&mixKnob, &predelayKnob, &duckKnob})
         {
-            const int width = juce::roundToInt (columnKnobsLarge == 1 ? largeKnobWidth : smallKnobWidth);
             knob->setBounds (leftColumnX, juce::roundToInt (y), width, juce::roundToInt (height));
             y += height + gap;
         }
@@ -155,12 +157,12 @@ void EditorContent::resized()
     decayKnob.setBounds (96, 107, 200, 238);
 
     // Frames: every frame knob has the same face size.
-    const float knobWidth = frameKnobsLarge == 1 ? largeKnobWidth : smallKnobWidth;
-    const float knobHeight = frameKnobsLarge == 1 ? largeKnobHeight : smallKnobHeight;
-    const int knobW = juce::roundToInt (knobWidth);
-    const int knobH = juce::roundToInt (knobHeight);
-    const int knobX[] = {juce::roundToInt (frameMargin), juce::roundToInt (frameMargin + frameGap + knobWidth),
-                         juce::roundToInt (frameMargin + 2.0f * frameGap + 2.0f * knobWidth)};
+    const float frameKnobWidth = knobWidth (frameKnobSize);
+    const float frameKnobHeight = knobHeight (frameKnobSize);
+    const int knobW = juce::roundToInt (frameKnobWidth);
+    const int knobH = juce::roundToInt (frameKnobHeight);
+    const int knobX[] = {juce::roundToInt (frameMargin), juce::roundToInt (frameMargin + frameGap + frameKnobWidth),
+                         juce::roundToInt (frameMargin + 2.0f * frameGap + 2.0f * frameKnobWidth)};
 
     const auto placeKnobs = [&] (std::initializer_list<Knob*> knobs)
     {
@@ -172,25 +174,26 @@ void EditorContent::resized()
     placeKnobs ({&dampingKnob, &lowCutKnob, &highCutKnob});
     placeKnobs ({&modRateKnob, &modDepthKnob});
 
-    const int frameHeight = roundAway (knobHeight + frameTitleAllowance + frameBottomAllowance);
-    const int twoKnobFrame = roundAway (2.0f * knobWidth + 2.0f * frameGap + frameMargin);
-    const int threeKnobFrame = roundAway (3.0f * knobWidth + 3.0f * frameGap + frameMargin);
+    const int frameHeight = roundAway (frameKnobHeight + frameTitleAllowance + frameBottomAllowance);
+    const int twoKnobFrame = roundAway (2.0f * frameKnobWidth + 2.0f * frameGap + frameMargin);
+    const int threeKnobFrame = roundAway (3.0f * frameKnobWidth + 3.0f * frameGap + frameMargin);
     spaceFrame.setSize (twoKnobFrame, frameHeight);
     toneFrame.setSize (threeKnobFrame, frameHeight);
     motionFrame.setSize (twoKnobFrame, frameHeight);
 
     const int framesTop = truncate (upperAreaBottom - static_cast<float> (spaceFrame.getHeight()));
-    const float toneX = static_cast<float> (spaceFrame.getWidth()) + framesSpacing + framesLeft;
+    const float toneX = static_cast<float> (spaceFrame.getWidth()) + framesSpacing + static_cast<float> (rightAreaLeft);
     const float motionX = static_cast<float> (toneFrame.getWidth()) + framesSpacing + toneX;
-    spaceFrame.setTopLeftPosition (truncate (framesLeft), framesTop);
+    spaceFrame.setTopLeftPosition (rightAreaLeft, framesTop);
     toneFrame.setTopLeftPosition (truncate (toneX), framesTop);
     motionFrame.setTopLeftPosition (truncate (motionX), framesTop);
 
     // The displays end 12 units above the frames row.
+    const int displaysTop = static_cast<int> (upperAreaTop);
     const int displaysHeight =
-        juce::roundToInt ((upperAreaBottom - static_cast<float> (spaceFrame.getHeight())) - displaysGap - displaysTop);
-    tailDisplay.setBounds (312, 68, 398, displaysHeight);
-    meters.setBounds (720, 68, 62, displaysHeight);
+        juce::roundToInt ((upperAreaBottom - static_cast<float> (spaceFrame.getHeight())) - displaysGap - upperAreaTop);
+    tailDisplay.setBounds (rightAreaLeft, displaysTop, tailDisplayWidth, displaysHeight);
+    meters.setBounds (metersLeft, displaysTop, metersWidth, displaysHeight);
 
     // The theme switch keeps its right edge; its width follows the theme name.
     const float switchWidth =

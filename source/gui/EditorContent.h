@@ -34,11 +34,6 @@ public:
         theme switch's width follows the name it shows). */
     void toggleTheme();
 
-    /** Face sizes the knobs are built with: the left column (mix, pre-delay,
-        duck) large, the frames' knobs small. The grid follows them. */
-    static constexpr int columnKnobsLarge = 1;
-    static constexpr int frameKnobsLarge = 0;
-
     // The controls are public so the editor's timer can feed the meters and the
     // DUCK knob. Declaration order is construction order; destruction runs
     // backwards, so the frames' knobs go before their frames.

@@ -1,6 +1,7 @@
 #include "gui/SelvaneVerbEditor.h"
 
 #include "SelvaneVerbProcessor.h"
+#include "gui/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@ namespace
 {
     constexpr float duckFullScaleDb = 24.0f;
     constexpr float duckRepaintThreshold = 0.002f;
-
-    int roundAway (float value) { return static_cast<int> (std::round (value)); }
 
     // The stored scale is kept without limits and may come from a foreign
     // state; one that is not a finite number opens the window at its design
@@ -40,7 +39,8 @@ SelvaneVerbEditor::SelvaneVerbEditor (SelvaneVerbProcessor& owner)
     setResizable (true, true);
     setResizeLimits (600, 330, 1600, 880);
     getConstrainer()->setFixedAspectRatio (static_cast<double> (baseWidth) / static_cast<double> (baseHeight));
-    setSize (roundAway (static_cast<float> (baseWidth) * scale), roundAway (static_cast<float> (baseHeight) * scale));
+    setSize (gui::roundAway (static_cast<float> (baseWidth) * scale),
+             gui::roundAway (static_cast<float> (baseHeight) * scale));
 
     processorRef.meteringWanted.exchange (true);
     startTimerHz (60);
@@ -90,14 +90,6 @@ void SelvaneVerbEditor::timerCallback()
     duck.activity = activity;
 
     // Only the dial square: the caption and value text do not change.
-    const float dial = gui::EditorContent::columnKnobsLarge == 1 ? 58.0f : 44.0f;
-    const int width = duck.getWidth();
-    const int height = duck.getHeight();
-    const float side = (static_cast<float> (width) - dial) * 0.5f;
-    const int x0 = std::max (0, juce::roundToInt (side));
-    const int x1 = std::min (width, juce::roundToInt (side + dial));
-    const int y1 = std::min (height, juce::roundToInt (dial + 18.50390625f));
-    if (x1 > x0 && y1 > 19)
-        duck.repaint (x0, 19, x1 - x0, y1 - 19);
+    duck.repaint (duck.dialBounds().toNearestIntEdges());
 }
 } // namespace selvane

@@ -57,21 +57,22 @@ const juce::String themeCaption{"THEME"};
 
 const Palette& paletteFor (Theme theme) noexcept { return theme == Theme::dusk ? duskPalette : kingfisherPalette; }
 
-const Rgb& groupColour (const Palette& palette, int group) noexcept
+const Rgb& groupColour (const Palette& palette, ColourGroup group) noexcept
 {
     switch (group)
     {
-    case 1:
+    case ColourGroup::space:
         return palette.spaceColour;
-    case 2:
+    case ColourGroup::tone:
         return palette.toneColour;
-    case 3:
+    case ColourGroup::motion:
         return palette.motionColour;
-    case 4:
+    case ColourGroup::duck:
         return palette.duckColour;
-    default:
-        return palette.accent;
+    case ColourGroup::accent:
+        break;
     }
+    return palette.accent;
 }
 
 juce::Colour lift (Rgb colour, float amount) noexcept

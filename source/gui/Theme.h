@@ -53,9 +53,17 @@ struct Palette
 /** The Dusk palette for dusk, the Kingfisher palette for any other value. */
 const Palette& paletteFor (Theme theme) noexcept;
 
-/** Colour of control group g: 1 space, 2 tone, 3 motion, 4 duck; 0 and any
-    other value give the accent. */
-const Rgb& groupColour (const Palette& palette, int group) noexcept;
+/** The colour a control or a frame takes from the palette. */
+enum class ColourGroup
+{
+    accent,
+    space,
+    tone,
+    motion,
+    duck
+};
+
+const Rgb& groupColour (const Palette& palette, ColourGroup group) noexcept;
 
 /** Moves each channel towards white by `amount` (0..1); opaque. */
 juce::Colour lift (Rgb colour, float amount) noexcept;

@@ -42,8 +42,7 @@ namespace
 TEST (Meters, BarHeightFollowsLevelInDecibels)
 {
     gui::ThemeSource theme;
-    std::array<std::atomic<float>, 4> published{};
-    gui::Meters meters (published.data(), theme);
+    gui::Meters meters (theme);
     meters.setBounds (0, 0, 62, 183); // as laid out in the editor: tracks 153 tall
 
     const float nan = std::numeric_limits<float>::quiet_NaN();

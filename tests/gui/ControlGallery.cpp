@@ -24,22 +24,22 @@ public:
     Sheet (SelvaneVerbProcessor& processorToUse, const ThemeSource& themeSource)
         : processor (processorToUse)
         , theme (themeSource)
-        , mix (param ("mix"), theme, 1, 0, {})
-        , predelay (param ("predelay"), theme, 1, 0, {})
-        , duck (param ("duck"), theme, 1, 4, "DUCK")
-        , decay (param ("decay"), theme)
-        , space ("SPACE", 1, theme)
-        , tone ("TONE", 2, theme)
-        , motion ("MOTION", 3, theme)
-        , size (param ("size"), theme, 0, 1, {})
-        , width (param ("width"), theme, 0, 1, {})
-        , damping (param ("damping"), theme, 0, 2, {})
-        , lowCut (param ("low_cut"), theme, 0, 2, {})
-        , highCut (param ("high_cut"), theme, 0, 2, {})
-        , rate (param ("mod_rate"), theme, 0, 3, "RATE")
-        , depth (param ("mod_depth"), theme, 0, 3, "DEPTH")
+        , mix (processor.parameter (Param::mix), theme, KnobSize::large, ColourGroup::accent, {})
+        , predelay (processor.parameter (Param::predelay), theme, KnobSize::large, ColourGroup::accent, {})
+        , duck (processor.parameter (Param::duck), theme, KnobSize::large, ColourGroup::duck, "DUCK")
+        , decay (processor.parameter (Param::decay), theme)
+        , space ("SPACE", ColourGroup::space, theme)
+        , tone ("TONE", ColourGroup::tone, theme)
+        , motion ("MOTION", ColourGroup::motion, theme)
+        , size (processor.parameter (Param::size), theme, KnobSize::small, ColourGroup::space, {})
+        , width (processor.parameter (Param::width), theme, KnobSize::small, ColourGroup::space, {})
+        , damping (processor.parameter (Param::damping), theme, KnobSize::small, ColourGroup::tone, {})
+        , lowCut (processor.parameter (Param::lowCut), theme, KnobSize::small, ColourGroup::tone, {})
+        , highCut (processor.parameter (Param::highCut), theme, KnobSize::small, ColourGroup::tone, {})
+        , rate (processor.parameter (Param::modRate), theme, KnobSize::small, ColourGroup::motion, "RATE")
+        , depth (processor.parameter (Param::modDepth), theme, KnobSize::small, ColourGroup::motion, "DEPTH")
         , themeSwitch (theme, {})
-        , power (param ("bypass"), theme)
+        , power (processor.bypass(), theme)
     {
         for (auto* c : std::initializer_list<juce::Component*>{&mix, &predelay, &duck, &decay, &space, &tone, &motion,
                                                                &themeSwitch, &power})
@@ -78,8 +78,6 @@ public:
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (opaque (paletteFor (theme.current).background)); }
-
-    juce::RangedAudioParameter& param (const char* id) { return testing::parameterOf (processor, id); }
 
     SelvaneVerbProcessor& processor;
     const ThemeSource& theme;

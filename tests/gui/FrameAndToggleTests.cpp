@@ -19,19 +19,21 @@ TEST (SectionFrame, BorderAndTitleTakeTheGroupColour)
 {
     struct Case
     {
-        int group;
+        ColourGroup group;
         Rgb Palette::*colour;
     };
 
-    const Case cases[] = {
-        {1, &Palette::spaceColour}, {2, &Palette::toneColour}, {3, &Palette::motionColour}, {7, &Palette::accent}};
+    const Case cases[] = {{ColourGroup::space, &Palette::spaceColour},
+                          {ColourGroup::tone, &Palette::toneColour},
+                          {ColourGroup::motion, &Palette::motionColour},
+                          {ColourGroup::accent, &Palette::accent}};
 
     ThemeSource themeSource;
 
     for (const auto theme : {Theme::kingfisher, Theme::dusk})
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (c.group);
+            SCOPED_TRACE (static_cast<int> (c.group));
             themeSource.current = theme;
             const auto& colour = paletteFor (theme).*(c.colour);
             SectionFrame frame ("SPACE", c.group, themeSource);
@@ -67,7 +69,7 @@ TEST (SectionFrame, TinyFramesStillDrawTheirFill)
 
     for (const auto& size : {juce::Point<int> (1, 1), juce::Point<int> (40, 1), juce::Point<int> (1, 40)})
     {
-        SectionFrame frame ("TONE", 2, themeSource);
+        SectionFrame frame ("TONE", ColourGroup::tone, themeSource);
         frame.setBounds (0, 0, size.x, size.y);
         const auto image = render (frame, background (themeSource.current));
         EXPECT_GT (colourDistance (image.getPixelAt (size.x / 2, size.y / 2), background (themeSource.current)), 0)

@@ -19,13 +19,13 @@ namespace
     protected:
         juce::RangedAudioParameter& parameter (const juce::String& id) { return parameterOf (processor, id); }
 
-        /** A small knob of group 1 on the parameter, with its value set first. */
-        std::unique_ptr<Knob> makeKnob (const juce::String& id, float normalised, int large = 0, int group = 1,
-                                        const juce::String& label = {})
+        /** A small SPACE knob on the parameter, 80 wide, with its value set first. */
+        std::unique_ptr<Knob> makeKnob (const juce::String& id, float normalised, KnobSize size = KnobSize::small,
+                                        ColourGroup group = ColourGroup::space, const juce::String& label = {})
         {
             parameter (id).setValueNotifyingHost (normalised);
-            auto knob = std::make_unique<Knob> (parameter (id), themeSource, large, group, label);
-            knob->setBounds (0, 0, 80, large == 1 ? 97 : 83);
+            auto knob = std::make_unique<Knob> (parameter (id), themeSource, size, group, label);
+            knob->setBounds (0, 0, 80, size == KnobSize::large ? 97 : 83);
             return knob;
         }
 
@@ -56,15 +56,15 @@ namespace
         ThemeSource themeSource;
     };
 
-    /** Geometry of a knob face of width 80, as the face lays itself out. */
+    /** Geometry of a knob's face, from its dial square. */
     struct Face
     {
-        explicit Face (int large)
+        explicit Face (const Knob& knob)
         {
-            const auto diameter = large == 1 ? 58.0f : 44.0f;
-            radius = diameter * 0.5f;
-            cx = (80.0f - diameter) * 0.5f + radius;
-            cy = 18.50390625f + radius;
+            const auto dial = knob.dialBounds();
+            radius = dial.getWidth() * 0.5f;
+            cx = dial.getCentreX();
+            cy = dial.getCentreY();
         }
 
         /** Point at a distance from the centre, at an angle clockwise from 12 o'clock. */
@@ -328,25 +328,50 @@ TEST_F (KnobTest, EmptyLabelShowsTheParameterNameInUpperCase)
     auto lowCut = makeKnob ("low_cut", 0.3f);
     expectCaption (*lowCut, "LOW CUT");
 
-    auto rate = makeKnob ("mod_rate", 0.3f, 0, 3, "RATE");
+    auto rate = makeKnob ("mod_rate", 0.3f, KnobSize::small, ColourGroup::motion, "RATE");
     expectCaption (*rate, "RATE");
+}
+
+TEST_F (KnobTest, DialSitsBelowTheCaptionCentredInTheWidth)
+{
+    struct Case
+    {
+        KnobSize size;
+        int width;
+        juce::Rectangle<float> dial;
+    };
+
+    // Caption top 2, caption line lineHeight (9.5), gap 5: the dial starts at 18.50390625.
+    const Case cases[] = {
+        {KnobSize::large, 70, {6.0f, 18.50390625f, 58.0f, 58.0f}},
+        {KnobSize::small, 56, {6.0f, 18.50390625f, 44.0f, 44.0f}},
+        {KnobSize::small, 80, {18.0f, 18.50390625f, 44.0f, 44.0f}},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto knob = makeKnob ("mix", 0.5f, c.size);
+        knob->setSize (c.width, knob->getHeight());
+        EXPECT_EQ (knob->dialBounds(), c.dial) << c.width;
+    }
 }
 
 TEST_F (KnobTest, DiscTakesTheGroupColourAndLightensWhileDragged)
 {
     for (const auto theme : {Theme::kingfisher, Theme::dusk})
-        for (int group = 0; group <= 4; ++group)
-            for (const int large : {0, 1})
+        for (const auto group :
+             {ColourGroup::accent, ColourGroup::space, ColourGroup::tone, ColourGroup::motion, ColourGroup::duck})
+            for (const auto size : {KnobSize::small, KnobSize::large})
             {
                 themeSource.current = theme;
-                auto knob = makeKnob ("mix", 0.3f, large, group);
-                const Face face (large);
+                auto knob = makeKnob ("mix", 0.3f, size, group);
+                const Face face (*knob);
                 const auto& colour = groupColour (paletteFor (theme), group);
                 const auto centre = face.at (0.0f, 0.0f);
 
                 auto idle = render (*knob, background (theme));
                 EXPECT_EQ (idle.getPixelAt (centre.x, centre.y).getARGB(), opaque (colour).getARGB())
-                    << "group " << group << " large " << large;
+                    << "group " << static_cast<int> (group) << " large " << (size == KnobSize::large);
 
                 press (*knob, 50.0f);
                 auto dragged = render (*knob, background (theme));
@@ -379,8 +404,8 @@ TEST_F (KnobTest, ValueArcAndPointerFollowTheValue)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.value);
-        auto knob = makeKnob ("damping", c.value, 0, 2);
-        const Face face (0);
+        auto knob = makeKnob ("damping", c.value, KnobSize::small, ColourGroup::tone);
+        const Face face (*knob);
         const auto image = render (*knob, background (theme));
         const auto pixel = [&image] (juce::Point<int> p) { return image.getPixelAt (p.x, p.y); };
         const auto trackRadius = face.radius - 2.0f;
@@ -416,8 +441,8 @@ TEST_F (KnobTest, DuckingShadeCoversTheTopOfTheDiscByActivity)
                                                         static_cast<juce::uint8> (0xd9)));
 
     // The pointer is at 7:30 (value 0), away from the sampled points.
-    auto knob = makeKnob ("duck", 0.0f, 1, 4, "DUCK");
-    const Face face (1);
+    auto knob = makeKnob ("duck", 0.0f, KnobSize::large, ColourGroup::duck, "DUCK");
+    const Face face (*knob);
     const auto discRadius = face.radius - 5.0f;
     const auto upper = face.at (0.5f * discRadius, 0.0f);
     const auto lower = face.at (0.5f * discRadius, pi);

@@ -76,17 +76,18 @@ TEST (Palettes, OnlyDuskSelectsTheDuskPalette)
         EXPECT_EQ (&paletteFor (static_cast<Theme> (raw)), kingfisher) << raw;
 }
 
-TEST (Palettes, GroupColoursFollowTheGroupsAndFallBackToTheAccent)
+TEST (Palettes, GroupColoursFollowTheGroups)
 {
     struct Case
     {
-        int group;
+        ColourGroup group;
         Rgb Palette::*expected;
     };
 
     const Case cases[] = {
-        {0, &Palette::accent},     {1, &Palette::spaceColour}, {2, &Palette::toneColour}, {3, &Palette::motionColour},
-        {4, &Palette::duckColour}, {5, &Palette::accent},      {-1, &Palette::accent},    {100, &Palette::accent},
+        {ColourGroup::accent, &Palette::accent},   {ColourGroup::space, &Palette::spaceColour},
+        {ColourGroup::tone, &Palette::toneColour}, {ColourGroup::motion, &Palette::motionColour},
+        {ColourGroup::duck, &Palette::duckColour},
     };
 
     for (const auto theme : {Theme::dusk, Theme::kingfisher})
@@ -95,7 +96,7 @@ TEST (Palettes, GroupColoursFollowTheGroupsAndFallBackToTheAccent)
 
         for (const auto& c : cases)
             EXPECT_EQ (&groupColour (palette, c.group), &(palette.*(c.expected)))
-                << "group " << c.group << " theme " << static_cast<int> (theme);
+                << "group " << static_cast<int> (c.group) << " theme " << static_cast<int> (theme);
     }
 }
 

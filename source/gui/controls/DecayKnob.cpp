@@ -1,6 +1,7 @@
 #include "gui/controls/DecayKnob.h"
 
 #include "gui/Typography.h"
+#include "gui/controls/KnobSweep.h"
 #include "gui/controls/Strokes.h"
 
 #include <cmath>
@@ -9,13 +10,11 @@ namespace selvane::gui
 {
 namespace
 {
-    constexpr float pi = juce::MathConstants<float>::pi;
-    constexpr float titleHeight = 14.53125f; // lineHeight (12)
+    constexpr float titleTextHeight = 12.0f;
+    constexpr float titleHeight = lineHeight (titleTextHeight);
     constexpr float trackRadius = 86.0f;
     constexpr float cy = titleHeight + 16.0f + trackRadius;
     constexpr float wellRadius = 73.96f;
-    constexpr float arcStart = 1.25f * pi;
-    constexpr float arcSweep = 1.5f * pi;
 
     juce::Rectangle<float> circle (float cx, float radius) noexcept
     {
@@ -59,18 +58,18 @@ void DecayKnob::paint (juce::Graphics& g)
     const auto value = parameter.getValue();
 
     g.setColour (opaque (palette.text));
-    g.setFont (font (FaceWeight::regular, 12.0f));
+    g.setFont (font (FaceWeight::regular, titleTextHeight));
     g.drawText ("DECAY", juce::Rectangle<float> (0.0f, 0.0f, width, titleHeight), juce::Justification::centred, false);
 
     g.setColour (juce::Colour (0x14ffffffu));
-    strokeArc (g, cx, cy, trackRadius, arcStart, arcStart + arcSweep, 6.0f);
+    strokeArc (g, cx, cy, trackRadius, knobSweep::start, knobSweep::start + knobSweep::extent, 6.0f);
 
     const auto hover = dragging || isMouseOver (false) ? 0.15f : 0.0f;
     g.setGradientFill (juce::ColourGradient (lift (palette.accent, hover), cx - trackRadius, cy + trackRadius,
                                              lift (palette.ramp[1], hover), cx + trackRadius, cy - trackRadius, false));
 
-    if (value > 0.0001f)
-        strokeArc (g, cx, cy, trackRadius, arcStart, arcStart + arcSweep * juce::jmin (value, 1.0f), 6.0f);
+    if (value > knobSweep::smallestShownValue)
+        strokeArc (g, cx, cy, trackRadius, knobSweep::start, knobSweep::arcEnd (value), 6.0f);
 
     g.setColour (juce::Colour (0x4c000000u));
     g.fillEllipse (circle (cx, wellRadius));
@@ -80,8 +79,7 @@ void DecayKnob::paint (juce::Graphics& g)
     g.setColour (opaque (palette.text));
     g.fillEllipse (circle (cx, 5.0f));
 
-    const auto angle = value < 0.0f ? 0.75f * pi : 0.75f * pi + arcSweep * juce::jmin (value, 1.0f);
-    const juce::Point<float> direction (std::cos (angle), std::sin (angle));
+    const auto direction = knobSweep::pointerDirection (value);
     const juce::Point<float> centre (cx, cy);
     strokeLine (g, centre + direction * 17.2f, centre + direction * 68.8f, 4.0f);
 

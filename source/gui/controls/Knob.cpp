@@ -1,6 +1,7 @@
 #include "gui/controls/Knob.h"
 
 #include "gui/Typography.h"
+#include "gui/controls/KnobSweep.h"
 #include "gui/controls/Strokes.h"
 
 #include <cmath>
@@ -11,21 +12,19 @@ namespace
 {
     constexpr float captionTop = 2.0f;
     constexpr float gap = 5.0f;
-    constexpr float arcStart = 1.25f * juce::MathConstants<float>::pi;
-    constexpr float arcSweep = 1.5f * juce::MathConstants<float>::pi;
+    constexpr float dialTop = captionTop + lineHeight (Knob::captionTextHeight) + gap;
 
     std::uint8_t darken (std::uint8_t x) noexcept
     {
         const auto value = static_cast<float> (x);
         return static_cast<std::uint8_t> (std::round (value + (0.0f - value) * 0.45f));
     }
-
 } // namespace
 
-Knob::Knob (juce::RangedAudioParameter& parameterToUse, const ThemeSource& themeToUse, int largeFace, int colourGroup,
-            const juce::String& labelText)
+Knob::Knob (juce::RangedAudioParameter& parameterToUse, const ThemeSource& themeToUse, KnobSize faceSize,
+            ColourGroup colourGroup, const juce::String& labelText)
     : ParamKnob (parameterToUse, themeToUse)
-    , large (largeFace)
+    , size (faceSize)
     , group (colourGroup)
     , label (labelText.isNotEmpty() ? labelText : parameterToUse.getName (64).toUpperCase())
 {
@@ -33,21 +32,26 @@ Knob::Knob (juce::RangedAudioParameter& parameterToUse, const ThemeSource& theme
 
 Knob::~Knob() = default;
 
+juce::Rectangle<float> Knob::dialBounds() const noexcept
+{
+    const auto diameter = size == KnobSize::large ? 58.0f : 44.0f;
+    return {(static_cast<float> (getWidth()) - diameter) * 0.5f, dialTop, diameter, diameter};
+}
+
 void Knob::paint (juce::Graphics& g)
 {
     const auto& palette = paletteFor (theme.current);
     const auto width = static_cast<float> (getWidth());
-    const auto diameter = large == 1 ? 58.0f : 44.0f;
-    const auto radius = diameter * 0.5f;
-    const auto discTop = captionTop + lineHeight (9.5f) + gap;
-    const auto cx = (width - diameter) * 0.5f + radius;
-    const auto cy = discTop + radius;
+    const auto dial = dialBounds();
+    const auto radius = dial.getWidth() * 0.5f;
+    const auto cx = dial.getX() + radius;
+    const auto cy = dial.getY() + radius;
     const auto value = parameter.getValue();
     const auto colour = groupColour (palette, group);
 
     g.setColour (opaque (palette.textDim));
-    g.setFont (font (FaceWeight::regular, 9.5f));
-    g.drawText (label, juce::Rectangle<float> (0.0f, captionTop, width, lineHeight (9.5f)),
+    g.setFont (font (FaceWeight::regular, captionTextHeight));
+    g.drawText (label, juce::Rectangle<float> (0.0f, captionTop, width, lineHeight (captionTextHeight)),
                 juce::Justification::centred, false);
 
     const auto hover = dragging || isMouseOver (false) ? 0.12f : 0.0f;
@@ -55,12 +59,12 @@ void Knob::paint (juce::Graphics& g)
     const auto trackRadius = radius - 2.0f;
 
     g.setColour (juce::Colour (0x17ffffffu));
-    strokeArc (g, cx, cy, trackRadius, arcStart, arcStart + arcSweep, 4.0f);
+    strokeArc (g, cx, cy, trackRadius, knobSweep::start, knobSweep::start + knobSweep::extent, 4.0f);
 
-    if (value > 0.0001f)
+    if (value > knobSweep::smallestShownValue)
     {
         g.setColour (opaque (colour));
-        strokeArc (g, cx, cy, trackRadius, arcStart, arcStart + arcSweep * juce::jmin (value, 1.0f), 4.0f);
+        strokeArc (g, cx, cy, trackRadius, knobSweep::start, knobSweep::arcEnd (value), 4.0f);
     }
 
     const auto discRadius = radius - 5.0f;
@@ -78,17 +82,15 @@ void Knob::paint (juce::Graphics& g)
         g.fillEllipse (disc);
     }
 
-    const auto angle = value < 0.0f ? 0.75f * juce::MathConstants<float>::pi
-                                    : 0.75f * juce::MathConstants<float>::pi + arcSweep * juce::jmin (value, 1.0f);
-    const juce::Point<float> direction (std::cos (angle), std::sin (angle));
+    const auto direction = knobSweep::pointerDirection (value);
     const juce::Point<float> centre (cx, cy);
     g.setColour (withAlphaByte (palette.well, 0xd9));
     strokeLine (g, centre + direction * (0.35f * discRadius), centre + direction * (0.85f * discRadius), 3.0f);
 
     g.setColour (opaque (palette.text));
-    g.setFont (font (FaceWeight::regular, 11.0f));
+    g.setFont (font (FaceWeight::regular, valueTextHeight));
     g.drawText (parameter.getCurrentValueAsText(),
-                juce::Rectangle<float> (0.0f, discTop + diameter + gap, width, lineHeight (11.0f)),
+                juce::Rectangle<float> (0.0f, dial.getBottom() + gap, width, lineHeight (valueTextHeight)),
                 juce::Justification::centred, false);
 }
 } // namespace selvane::gui

@@ -8,11 +8,7 @@
 
 namespace selvane::gui
 {
-Meters::Meters (const std::atomic<float>* levelsToShow, const ThemeSource& themeToUse)
-    : levels (levelsToShow), theme (themeToUse)
-{
-    setInterceptsMouseClicks (false, false);
-}
+Meters::Meters (const ThemeSource& themeToUse) : theme (themeToUse) { setInterceptsMouseClicks (false, false); }
 
 Meters::~Meters() = default;
 
@@ -43,10 +39,7 @@ void Meters::paint (juce::Graphics& g)
             continue;
 
         // -60 dB at the bottom of the track, 0 dBFS at the top.
-        float fraction = (20.0f * std::log10 (level) + 60.0f) / 60.0f;
-        if (fraction < 0.0f)
-            continue;
-        fraction = std::min (fraction, 1.0f);
+        const float fraction = std::min ((20.0f * std::log10 (level) + 60.0f) / 60.0f, 1.0f);
         if (fraction <= 0.0f)
             continue;
 

@@ -5,7 +5,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
 
 namespace selvane::gui
 {
@@ -16,15 +15,14 @@ namespace selvane::gui
 class Meters final : public juce::Component
 {
 public:
-    Meters (const std::atomic<float>* levels, const ThemeSource& theme);
+    explicit Meters (const ThemeSource& theme);
     ~Meters() override;
 
     void paint (juce::Graphics& g) override;
 
-    /** The processor's four published levels (linear, 1.0 = full scale). */
-    const std::atomic<float>* levels = nullptr;
     const ThemeSource& theme;
-    /** What the next paint shows, in the same order. */
+    /** What the next paint shows: the processor's four published levels
+        (linear, 1.0 = full scale) in the processor's order. */
     std::array<float, 4> shownLevels{};
 
 private:

@@ -10,7 +10,7 @@ namespace
     constexpr float borderThickness = 1.5f;
 } // namespace
 
-SectionFrame::SectionFrame (const juce::String& titleText, int colourGroup, const ThemeSource& themeToUse)
+SectionFrame::SectionFrame (const juce::String& titleText, ColourGroup colourGroup, const ThemeSource& themeToUse)
     : title (titleText), group (colourGroup), theme (themeToUse)
 {
 }
@@ -34,8 +34,8 @@ void SectionFrame::paint (juce::Graphics& g)
                             juce::jmax (0.0f, height - borderThickness), cornerSize, borderThickness);
 
     g.setColour (opaque (colour));
-    g.setFont (font (FaceWeight::bold, 10.5f));
-    g.drawText (title, juce::Rectangle<float> (0.0f, 9.0f, width, lineHeight (10.5f)), juce::Justification::centred,
-                false);
+    g.setFont (font (FaceWeight::bold, titleTextHeight));
+    g.drawText (title, juce::Rectangle<float> (0.0f, 9.0f, width, lineHeight (titleTextHeight)),
+                juce::Justification::centred, false);
 }
 } // namespace selvane::gui

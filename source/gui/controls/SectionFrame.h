@@ -10,14 +10,17 @@ namespace selvane::gui
 class SectionFrame final : public juce::Component
 {
 public:
-    SectionFrame (const juce::String& title, int group, const ThemeSource& theme);
+    SectionFrame (const juce::String& title, ColourGroup group, const ThemeSource& theme);
     ~SectionFrame() override;
 
     void paint (juce::Graphics& g) override;
 
+    /** Text height of the title; the layout leaves room for its line. */
+    static constexpr float titleTextHeight = 10.5f;
+
 private:
     juce::String title;
-    int group = 0;
+    ColourGroup group = ColourGroup::accent;
     const ThemeSource& theme;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionFrame)
