@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "GuiTestSupport.h"
 #include "gui/Typography.h"
 
 #include <cmath>
@@ -17,21 +18,11 @@ namespace
         }
     }
 
-    /** A left click as the framework would deliver it to `target`. */
+    using gui::testing::colourDistance;
+
     void leftClick (juce::Component& target)
     {
-        const juce::Point<float> at (5.0f, 5.0f);
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                      juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
-                                      0.0f, 0.0f, &target, &target, now, at, now, 1, false);
-        target.mouseDown (event);
-    }
-
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                          std::abs (a.getBlue() - b.getBlue())});
+        target.mouseDown (gui::testing::mouseEvent (target, {5.0f, 5.0f}, gui::testing::leftButton()));
     }
 
     /** Whether some pixel in the area is within `tolerance` of the colour. */
@@ -39,7 +30,7 @@ namespace
     {
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                if (channelDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                if (colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
                     return true;
         return false;
     }
@@ -166,13 +157,13 @@ TEST (EditorLayout, PaintsGroundGlowFooterAndWordmarkInThemeColours)
                 const auto name = gui::themeName (c.theme);
 
                 // Beyond the glow's reach on the right: the plain ground.
-                EXPECT_LE (channelDistance (image.getPixelAt (790, 300), juce::Colour (c.background)), 1) << name;
+                EXPECT_LE (colourDistance (image.getPixelAt (790, 300), juce::Colour (c.background)), 1) << name;
                 // The footer band darkens the same ground with black at 0x47.
                 const auto footer = juce::Colour (c.background).interpolatedWith (juce::Colours::black, 71.0f / 255.0f);
-                EXPECT_LE (channelDistance (image.getPixelAt (790, 420), footer), 2) << name;
-                EXPECT_GT (channelDistance (image.getPixelAt (790, 396), image.getPixelAt (790, 400)), 0) << name;
+                EXPECT_LE (colourDistance (image.getPixelAt (790, 420), footer), 2) << name;
+                EXPECT_GT (colourDistance (image.getPixelAt (790, 396), image.getPixelAt (790, 400)), 0) << name;
                 // The glow's centre at (160, 0) shows the glow colour itself.
-                EXPECT_LE (channelDistance (image.getPixelAt (160, 0), juce::Colour (c.glow)), 2) << name;
+                EXPECT_LE (colourDistance (image.getPixelAt (160, 0), juce::Colour (c.glow)), 2) << name;
 
                 // Wordmark: "selvane" in the text colour, "verb" in the accent, centred on y 36.
                 const float wordWidth = gui::textWidth (gui::font (gui::FaceWeight::light, 30.0f), "selvane");
