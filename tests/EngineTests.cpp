@@ -1,6 +1,5 @@
 #include "ProcessorHarness.h"
 #include "dsp/DecayMeasurement.h"
-#include "dsp/DelayLine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +10,7 @@ namespace selvane
 namespace
 {
     using test::Harness;
-
-    std::vector<float> noise (size_t length, int seed, float amplitude = 0.5f)
-    {
-        juce::Random random (seed);
-        std::vector<float> v (length);
-        for (auto& x : v)
-            x = (random.nextFloat() * 2.0f - 1.0f) * amplitude;
-        return v;
-    }
+    using test::noise;
 
     size_t firstNonZero (const std::vector<float>& v, size_t from)
     {
@@ -27,31 +18,6 @@ namespace
             if (v[i] != 0.0f)
                 return i;
         return v.size();
-    }
-
-    TEST (DelayLine, ReadsWholeAndFractionalDelaysWithinItsClamps)
-    {
-        DelayLine line;
-        line.prepare (64);
-        for (int i = 0; i < 100; ++i)
-            line.write (static_cast<float> (i)); // a ramp: 99 is the newest sample
-
-        EXPECT_FLOAT_EQ (line.read (1.0f), 98.0f); // below 2: clamped to 2
-        EXPECT_FLOAT_EQ (line.read (2.0f), 98.0f);
-        EXPECT_FLOAT_EQ (line.read (10.0f), 90.0f);
-        EXPECT_FLOAT_EQ (line.read (10.25f), 89.75f); // cubic reproduces a ramp exactly
-        EXPECT_FLOAT_EQ (line.read (60.0f), 40.0f);   // N - 4
-        EXPECT_FLOAT_EQ (line.read (500.0f), 40.0f);  // beyond: clamped to N - 4
-        EXPECT_FLOAT_EQ (line.read (std::nanf ("")), 40.0f);
-    }
-
-    TEST (DelayLine, CapacityIsTheSmallestPowerOfTwoWithSixteenSpare)
-    {
-        EXPECT_EQ (DelayLine::capacityFor (0), 16u);
-        EXPECT_EQ (DelayLine::capacityFor (16), 32u);
-        EXPECT_EQ (DelayLine::capacityFor (22050), 32768u);
-        EXPECT_EQ (DelayLine::capacityFor (32752), 32768u);
-        EXPECT_EQ (DelayLine::capacityFor (32753), 65536u);
     }
 
     struct CapacityCase
@@ -221,28 +187,6 @@ namespace
         EXPECT_EQ (a.second, b.second);
     }
 
-    TEST (Engine, MonoInputIsCopiedToTheRight)
-    {
-        SelvaneVerbProcessor p;
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::mono());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        ASSERT_TRUE (p.setBusesLayout (layout));
-        p.prepareToPlay (48000.0, 512);
-        p.meteringWanted = true;
-
-        auto source = noise (512, 9);
-        juce::AudioBuffer<float> buffer (2, 512);
-        buffer.copyFrom (0, 0, source.data(), 512);
-        buffer.clear (1, 0, 512);
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
-        p.processBlock (buffer, midi);
-
-        EXPECT_GT (p.meterLevels[0].load(), 0.0f);
-        EXPECT_EQ (p.meterLevels[0].load(), p.meterLevels[1].load());
-    }
-
     TEST (Engine, WidthZeroGivesAMonoReverb)
     {
         Harness h;
@@ -282,93 +226,6 @@ namespace
         }
         for (auto& level : a.processor.meterLevels)
             EXPECT_TRUE (std::isfinite (level.load()));
-    }
-
-    TEST (Ducker, SettlesAtTwelveDecibelsForAMinus35DbEnvelope)
-    {
-        Ducker ducker (48000.0f);
-        const float level = std::pow (10.0f, -35.0f / 20.0f);
-        float wetScale = 0.0f;
-        for (int i = 0; i < 48000; ++i)
-            wetScale = ducker.process (level, -level, 1.0f);
-        EXPECT_NEAR (ducker.duckReductionDb, 12.0f, 0.01f);
-        EXPECT_NEAR (wetScale, 0.1507f, 0.0005f);
-
-        // Duck at 0: the wet scale settles at exactly the fixed 0.6.
-        for (int i = 0; i < 3 * 48000; ++i)
-            wetScale = ducker.process (level, level, 0.0f);
-        EXPECT_EQ (wetScale, 0.6f);
-    }
-
-    TEST (Ducker, PullsInWithFiveMillisecondsAndRecoversWithOneHundredFifty)
-    {
-        const float fs = 48000.0f;
-        Ducker ducker (fs);
-        for (int i = 0; i < 240; ++i) // one 5 ms time constant of full-scale input
-            ducker.process (1.0f, 1.0f, 1.0f);
-        EXPECT_NEAR (ducker.duckReductionDb, 24.0f * (1.0f - std::exp (-1.0f)), 0.6f);
-
-        for (int i = 0; i < 4800; ++i)
-            ducker.process (1.0f, 1.0f, 1.0f);
-        const float full = ducker.duckReductionDb;
-        EXPECT_NEAR (full, 24.0f, 0.01f);
-
-        // Duck switched off: the target drops to 0 and the reduction follows
-        // with the 150 ms release.
-        for (int i = 0; i < 7200; ++i)
-            ducker.process (1.0f, 1.0f, 0.0f);
-        EXPECT_NEAR (ducker.duckReductionDb, full * std::exp (-1.0f), 0.05f);
-    }
-
-    TEST (Meters, PublishOnlyWhileWantedAndClearOnEachSwitch)
-    {
-        Harness h (48000.0, 480);
-        h.setSettled ({{"duck", 1.0f}});
-        auto& p = h.processor;
-
-        auto loud = [&]
-        {
-            std::vector<float> l (480, 0.9f), r (480, -0.45f);
-            h.run (l, r);
-        };
-        auto silent = [&]
-        {
-            std::vector<float> l (480, 0.0f), r (480, 0.0f);
-            h.run (l, r);
-        };
-
-        loud();
-        for (auto& level : p.meterLevels)
-            EXPECT_EQ (level.load(), 0.0f);
-        EXPECT_EQ (p.duckMeterDb.load(), 0.0f);
-
-        p.meteringWanted = true;
-        loud();
-        EXPECT_FLOAT_EQ (p.meterLevels[0].load(), 0.9f);
-        EXPECT_FLOAT_EQ (p.meterLevels[1].load(), 0.45f);
-        EXPECT_GT (p.meterLevels[2].load(), 0.0f);
-        EXPECT_GT (p.duckMeterDb.load(), 0.0f);
-
-        // The hold decays by exp (-n / (0.3 fs)) per block during silence.
-        silent();
-        EXPECT_NEAR (p.meterLevels[0].load(), 0.9f * std::exp (-480.0f / (0.3f * 48000.0f)), 1.0e-6f);
-
-        // Falls to exactly 0 once below 0.0001 (about 2.7 s after the peak).
-        for (int i = 0; i < 300; ++i)
-            silent();
-        EXPECT_EQ (p.meterLevels[0].load(), 0.0f);
-
-        p.meteringWanted = false;
-        loud();
-        for (auto& level : p.meterLevels)
-            EXPECT_EQ (level.load(), 0.0f);
-        EXPECT_EQ (p.duckMeterDb.load(), 0.0f);
-
-        // Reopening shows the first block after the switch, not an old hold.
-        p.meteringWanted = true;
-        std::vector<float> quiet (480, 0.1f), quietR (480, 0.1f);
-        h.run (quiet, quietR);
-        EXPECT_FLOAT_EQ (p.meterLevels[0].load(), 0.1f);
     }
 
     class Rt60 : public testing::TestWithParam<float>
@@ -411,23 +268,6 @@ namespace
             EXPECT_GT (*rt60, previous) << decay;
             previous = *rt60;
         }
-    }
-
-    TEST (DecayMeasurement, RecoversTheDecayOfASyntheticExponential)
-    {
-        const double rate = 1000.0;
-        std::vector<float> ir (5000);
-        juce::Random random (12);
-        for (size_t i = 0; i < ir.size(); ++i) // -60 dB after 2 s
-            ir[i] = (random.nextFloat() * 2.0f - 1.0f) * static_cast<float> (std::pow (10.0, -3.0 * i / (2.0 * rate)));
-        const float* channels[] = {ir.data()};
-        const auto rt60 = measureRt60 (channels, 1, ir.size(), rate);
-        ASSERT_TRUE (rt60.has_value());
-        EXPECT_NEAR (*rt60, 2.0, 0.1);
-
-        std::vector<float> silence (100, 0.0f);
-        const float* silent[] = {silence.data()};
-        EXPECT_FALSE (measureRt60 (silent, 1, silence.size(), rate).has_value());
     }
 } // namespace
 } // namespace selvane

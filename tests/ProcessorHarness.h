@@ -6,6 +6,16 @@
 
 namespace selvane::test
 {
+/** Reproducible white noise, uniform in +-amplitude. */
+inline std::vector<float> noise (size_t length, int seed, float amplitude = 0.5f)
+{
+    juce::Random random (seed);
+    std::vector<float> v (length);
+    for (auto& x : v)
+        x = (random.nextFloat() * 2.0f - 1.0f) * amplitude;
+    return v;
+}
+
 /** A prepared processor and a way to run whole signals through it in blocks,
     the way a host does. */
 struct Harness

@@ -1,5 +1,5 @@
 #include "AllocationCounter.h"
-#include "SelvaneVerbProcessor.h"
+#include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +218,28 @@ namespace
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 64; ++i)
                 EXPECT_NE (std::fpclassify (block.getSample (c, i)), FP_SUBNORMAL) << c << ":" << i;
+    }
+
+    TEST (Processor, MonoInputIsCopiedToTheRight)
+    {
+        SelvaneVerbProcessor p;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        p.prepareToPlay (48000.0, 512);
+        p.meteringWanted = true;
+
+        auto source = test::noise (512, 9);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.copyFrom (0, 0, source.data(), 512);
+        buffer.clear (1, 0, 512);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        p.processBlock (buffer, midi);
+
+        EXPECT_GT (p.meterLevels[0].load(), 0.0f);
+        EXPECT_EQ (p.meterLevels[0].load(), p.meterLevels[1].load());
     }
 } // namespace
 } // namespace selvane
