@@ -35,21 +35,22 @@ int main (int argc, char** argv)
     }
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
     {
         std::fprintf (stderr, "make-state-seeds: cannot create %s\n", argv[1]);
         return 1;
     }
 
-    for (auto theme : { selvane::gui::Theme::kingfisher, selvane::gui::Theme::dusk })
-        for (float scale : { 0.75f, 1.0f, 1.25f, 2.0f })
+    for (auto theme : {selvane::gui::Theme::kingfisher, selvane::gui::Theme::dusk})
+        for (float scale : {0.75f, 1.0f, 1.25f, 2.0f})
         {
             selvane::SelvaneVerbProcessor processor;
             processor.theme = theme;
             processor.uiScale = scale;
             juce::MemoryBlock block;
             processor.getStateInformation (block);
-            writeSeed (folder, "xml-theme" + juce::String (static_cast<int> (theme)) + "-scale" + juce::String (scale), block);
+            writeSeed (folder, "xml-theme" + juce::String (static_cast<int> (theme)) + "-scale" + juce::String (scale),
+                       block);
         }
 
     {

@@ -18,7 +18,7 @@ selvane::SelvaneVerbProcessor* processor = nullptr;
 
 void check (bool condition, const char* what)
 {
-    if (! condition)
+    if (!condition)
     {
         std::fprintf (stderr, "state fuzzer: %s\n", what);
         std::abort();

@@ -23,14 +23,16 @@ int main (int argc, char** argv)
     juce::AudioBuffer<float> audio (channels, static_cast<int> (rate * seconds));
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < audio.getNumSamples(); ++i)
-            audio.setSample (c, i, static_cast<float> (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (c + 1) * i / rate)
-                                                       * std::exp (-i / (0.05 * rate))));
+            audio.setSample (c, i,
+                             static_cast<float> (
+                                 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (c + 1) * i / rate) *
+                                 std::exp (-i / (0.05 * rate))));
 
     file.deleteFile();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
         file.createOutputStream().release(), rate, static_cast<unsigned int> (channels), bits, {}, 0));
-    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+    if (writer == nullptr || !writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
     {
         std::fprintf (stderr, "make-test-wav: cannot write %s\n", argv[1]);
         return 1;
