@@ -10,7 +10,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libbenchmark-dev
     lilv-utils xvfb xauth imagemagick x11-utils
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
 )
 
 missing=()
