@@ -98,6 +98,20 @@ TEST (EditorLayout, DefaultGridMatchesTheBoundsTable)
         });
 }
 
+TEST (EditorLayout, TheTwoButtonsShowTitlesAndAPointingHand)
+{
+    withEditor (
+        [] (SelvaneVerbProcessor&, SelvaneVerbEditor& editor)
+        {
+            auto& c = contentOf (editor);
+            EXPECT_EQ (c.powerButton.getTitle(), "Power");
+            EXPECT_EQ (c.themeSwitch.getTitle(), "Theme");
+            EXPECT_TRUE (c.powerButton.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+            EXPECT_TRUE (c.themeSwitch.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+            EXPECT_FALSE (c.mixKnob.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+        });
+}
+
 TEST (EditorLayout, ThemeSwitchClickTogglesThemeAndMovesOnlyTheSwitch)
 {
     withEditor (
