@@ -3,6 +3,7 @@
 set(SELVANE_SOURCES
     source/ParameterText.cpp
     source/SelvaneVerbProcessor.cpp
+    source/PresetState.cpp
     source/StatePersistence.cpp
     source/dsp/DecayMeasurement.cpp
     source/dsp/ReverbEngine.cpp

@@ -1,0 +1,37 @@
+#include "PresetState.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace selvane
+{
+namespace
+{
+    /** The shortest decimal text that reads back as exactly this float. */
+    juce::String shortestText (float value)
+    {
+        char text[32] = {};
+        for (int digits = 6; digits <= 9; ++digits)
+        {
+            std::snprintf (text, sizeof (text), "%.*g", digits, static_cast<double> (value));
+            if (std::strtof (text, nullptr) == value)
+                break;
+        }
+        return text;
+    }
+} // namespace
+
+juce::MemoryBlock presetState (const FactoryPreset& preset)
+{
+    juce::String json = "{\"params\":{";
+    for (size_t i = 0; i < presetParameterIds.size(); ++i)
+        json << (i == 0 ? "" : ",") << "\"" << presetParameterIds[i]
+             << "\":{\"f32\":" << shortestText (preset.values[i]) << "}";
+    json << "}}";
+
+    juce::MemoryOutputStream out;
+    out.writeInt64 (static_cast<juce::int64> (json.getNumBytesAsUTF8())); // little-endian
+    out.write (json.toRawUTF8(), json.getNumBytesAsUTF8());
+    return out.getMemoryBlock();
+}
+} // namespace selvane
