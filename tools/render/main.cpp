@@ -226,11 +226,7 @@ namespace
         }
 
         SelvaneVerbProcessor processor;
-        if (options.statePath.isNotEmpty())
-            check (
-                loadStateFile (processor, juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath)));
-        for (const auto& [id, text] : options.settings)
-            check (applySetting (processor, id, text));
+        check (applySoundOptions (processor, options.sound));
 
         if (options.saveStatePath.isNotEmpty())
         {
@@ -280,6 +276,12 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "selvane-render: error: %s (see selvane-render --help)\n", error.toRawUTF8());
         return 2;
+    }
+
+    if (options->listPresets)
+    {
+        std::puts (factoryPresetList().toRawUTF8());
+        return 0;
     }
 
     try
