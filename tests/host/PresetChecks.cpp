@@ -128,6 +128,16 @@ namespace
         }
     }
 
+    /** A new instance ready to process, or null with the reason logged as a failed check. */
+    std::unique_ptr<juce::AudioPluginInstance> preparedInstance (PluginHarness& harness, CheckLog& log)
+    {
+        juce::String error;
+        auto instance = harness.createInstance (checkRate, checkBlock, error);
+        if (log.expect (instance != nullptr, "cannot create the plug-in: " + error))
+            instance->prepareToPlay (checkRate, checkBlock);
+        return instance;
+    }
+
     void checkVst3Presets (PluginHarness& harness, const juce::File& folder, CheckLog& log)
     {
         const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.vstpreset");
@@ -135,15 +145,14 @@ namespace
                     juce::String (files.size()) + " preset files in " + folder.getFullPathName() + ", expected " +
                         juce::String (factoryPresets.size()));
 
-        juce::String error;
-        auto instance = harness.createInstance (checkRate, checkBlock, error);
-        if (!log.expect (instance != nullptr, "cannot create the plug-in: " + error))
+        auto instance = preparedInstance (harness, log);
+        if (instance == nullptr)
             return;
-        instance->prepareToPlay (checkRate, checkBlock);
         const auto params = parametersInTableOrder (harness, *instance);
 
         Vst3Presets own;
         instance->getExtensions (own);
+        juce::String error;
         const auto ownHeader = parseVst3Preset (own.ownPreset, error);
         if (!log.expect (ownHeader.has_value(), "the host's own preset of the plug-in does not parse: " + error))
             return;
@@ -197,11 +206,9 @@ namespace
 
     void checkLv2Presets (PluginHarness& harness, CheckLog& log)
     {
-        juce::String error;
-        auto instance = harness.createInstance (checkRate, checkBlock, error);
-        if (!log.expect (instance != nullptr, "cannot create the plug-in: " + error))
+        auto instance = preparedInstance (harness, log);
+        if (instance == nullptr)
             return;
-        instance->prepareToPlay (checkRate, checkBlock);
         const auto params = parametersInTableOrder (harness, *instance);
 
         juce::StringArray labels;
