@@ -31,10 +31,10 @@ inline constexpr std::array<FactoryPreset, 10> factoryPresets{{
     {"Snare Plate",   "Fast dense splash for snare and claps, no low end",             {0.25f, 5.0f,   1.4f,  0.75f, 7000.0f,  0.2f,  1.0f,  180.0f, 10000.0f, 1.0f,  0.0f}},
     {"Dark Plate",    "Long warm plate with the highs rolled off",                     {0.3f,  20.0f,  4.0f,  1.4f,  2200.0f,  0.4f,  0.5f,  120.0f, 5000.0f,  1.0f,  0.0f}},
     {"Ambient Pad",   "Wide slow bloom for pads and sustained parts",                  {0.4f,  60.0f,  6.0f,  1.8f,  3500.0f,  0.6f,  0.35f, 200.0f, 8000.0f,  1.6f,  0.0f}},
-    {"Small Plate",   "Tight short plate that thickens without a tail",                {0.2f,  0.0f,   0.7f,  0.6f,  8000.0f,  0.15f, 1.2f,  120.0f, 11000.0f, 0.9f,  0.0f}},
+    {"Small Plate",   "Tight short plate that thickens without a long tail",           {0.2f,  0.0f,   0.7f,  0.6f,  8000.0f,  0.15f, 1.2f,  120.0f, 11000.0f, 0.9f,  0.0f}},
     {"Ducked Vocal",  "Vocal plate that stays out of the words and opens in the gaps", {0.3f,  40.0f,  2.8f,  1.1f,  7000.0f,  0.3f,  0.6f,  200.0f, 10000.0f, 1.2f,  0.6f}},
     {"Chorus Plate",  "Slowly swirling plate with deep modulation",                    {0.3f,  15.0f,  2.5f,  1.2f,  6000.0f,  0.9f,  0.4f,  120.0f, 9000.0f,  1.3f,  0.0f}},
-    {"Frozen Wash",   "Huge near-endless wash to play over",                           {0.45f, 80.0f,  16.0f, 2.0f,  2500.0f,  0.7f,  0.2f,  250.0f, 6000.0f,  1.5f,  0.0f}},
+    {"Frozen Wash",   "Huge slow wash that hangs on under everything",                 {0.45f, 80.0f,  16.0f, 2.0f,  2500.0f,  0.7f,  0.2f,  250.0f, 6000.0f,  1.5f,  0.0f}},
     {"Glue",          "Barely there: a little shared space for a whole mix",           {0.1f,  10.0f,  1.3f,  0.8f,  6000.0f,  0.2f,  0.8f,  150.0f, 9000.0f,  1.0f,  0.0f}},
     {"Guitar Plate",  "Medium wide plate for guitars, lightly ducked",                 {0.3f,  25.0f,  2.2f,  1.0f,  5000.0f,  0.45f, 0.9f,  120.0f, 8000.0f,  1.3f,  0.15f}},
 }};
