@@ -4,6 +4,7 @@ set(SELVANE_SOURCES
     source/ParameterTable.cpp
     source/ParameterText.cpp
     source/SelvaneVerbProcessor.cpp
+    source/PresetState.cpp
     source/StatePersistence.cpp
     source/dsp/DecayMeasurement.cpp
     source/dsp/ReverbEngine.cpp

@@ -42,6 +42,15 @@ expect_picture long.png "800 440" --set decay=30 --set "low_cut=2.5 kHz"
 
 cmp -s default.png dusk.png && fail "--theme dusk changed nothing"
 cmp -s default.png long.png && fail "--set decay=30 changed nothing"
+
+# A preset changes the knobs, not the theme or the size; --set still wins over it.
+expect_picture preset.png "800 440" --preset "Frozen Wash"
+expect_picture preset-dusk.png "600 330" --theme dusk --scale 0.75 --preset "Frozen Wash"
+expect_picture preset-set.png "800 440" --set decay=30 --preset "Frozen Wash"
+expect_picture preset-then-set.png "800 440" --preset "Frozen Wash" --set decay=30
+cmp -s default.png preset.png && fail "--preset changed nothing"
+cmp -s preset.png preset-set.png && fail "--set did not win over --preset"
+cmp -s preset-set.png preset-then-set.png || fail "--preset is not applied before --set"
 "$tool" again.png > /dev/null && cmp -s default.png again.png || fail "the same options gave a different picture"
 
 # A saved state (the framework's binary XML container) gives the same picture
@@ -69,6 +78,8 @@ bad_cases=(
     "--set nosuch=1"
     "--set decay=abc"
     "--state missing.bin"
+    "--preset Nope"
+    "--preset"
     "--frobnicate"
 )
 for case in "${bad_cases[@]}"; do

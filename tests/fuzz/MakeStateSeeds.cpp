@@ -1,6 +1,8 @@
 // make-state-seeds FOLDER: writes real state blobs (default, every theme and
-// scale, changed parameters, the JSON layout) as the fuzzer's seed corpus.
+// scale, changed parameters, the JSON layout, a factory preset intact and
+// damaged) as the fuzzer's seed corpus.
 
+#include "PresetState.h"
 #include "SelvaneVerbProcessor.h"
 
 #include <cstdio>
@@ -70,6 +72,12 @@ int main (int argc, char** argv)
                           R"("width":{"f32":1.2},"duck":{"f32":0.4},"bypass":{"bool":false}},)"
                           R"("fields":{"theme":"\"Dusk\"","editor-state":"{\"scale_factor\":1.5}"}})"));
     writeSeed (folder, "json-mix-only", jsonState (R"({"params":{"mix":{"f32":0.1}}})"));
+    // A factory preset as hosts load it, and one a user's editor has damaged.
+    auto preset = selvane::presetState (selvane::factoryPresets.front());
+    writeSeed (folder, "preset", preset);
+    static_cast<char*> (preset.getData())[preset.getSize() / 2] = '\x7f';
+    writeSeed (folder, "preset-damaged", preset);
+
     writeSeed (folder, "json-kingfisher",
                jsonState (R"({"params":{"decay":{"f32":45}},"fields":{"theme":"\"Kingfisher\""}})"));
     return 0;

@@ -220,13 +220,6 @@ namespace
     }
     float secondValue (size_t index) { return index == bypassIndex ? 0.0f : 0.9f - 0.05f * static_cast<float> (index); }
 
-    void settle (juce::AudioPluginInstance& instance)
-    {
-        juce::AudioBuffer<float> buffer (2, checkBlock);
-        buffer.clear();
-        processInPlace (instance, buffer, checkBlock);
-    }
-
     std::vector<float> valuesOf (const juce::Array<juce::AudioProcessorParameter*>& params)
     {
         std::vector<float> values;
@@ -259,7 +252,7 @@ namespace
             if (auto* p = params[static_cast<int> (i)])
                 automate (*p, firstValue (i));
 
-        settle (instance);
+        settle (instance, checkBlock);
         const auto saved = valuesOf (params);
 
         juce::String difference;
@@ -278,12 +271,12 @@ namespace
             if (auto* p = params[static_cast<int> (i)])
                 automate (*p, secondValue (i));
 
-        settle (instance);
+        settle (instance, checkBlock);
         const auto unchanged = sameValues (saved, valuesOf (params), difference);
         log.expect (!unchanged, "changing the parameters changed nothing");
 
         instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-        settle (instance);
+        settle (instance, checkBlock);
         const auto restored = sameValues (saved, valuesOf (params), difference);
         log.expect (restored, "restore into the same instance: " + difference);
 
@@ -297,7 +290,7 @@ namespace
         const auto freshParams = parametersInTableOrder (harness, *fresh);
         fresh->prepareToPlay (checkRate, checkBlock);
         fresh->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-        settle (*fresh);
+        settle (*fresh, checkBlock);
         const auto restoredFresh = sameValues (saved, valuesOf (freshParams), difference);
         log.expect (restoredFresh, "restore into a new instance: " + difference);
 

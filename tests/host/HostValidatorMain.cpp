@@ -1,7 +1,10 @@
 // Loads a built Selvane Verb bundle through the framework's own VST3 or LV2 hosting and
 // checks it as a host would use it.
 //
-//   selvane-host-validator --check host|validate|editor --format vst3|lv2 --plugin BUNDLE [--seed N]
+//   selvane-host-validator --check host|validate|editor|presets --format vst3|lv2 --plugin BUNDLE
+//                          [--seed N] [--presets FOLDER]
+//
+// --presets names the folder of .vstpreset files (VST3) or the presets bundle (LV2).
 //
 // Exit status 0 when every expectation held, 1 when any failed, 2 on bad arguments.
 
@@ -9,6 +12,7 @@
 #include "EditorChecks.h"
 #include "HostChecks.h"
 #include "PluginHarness.h"
+#include "PresetChecks.h"
 #include "ValidatorChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,15 +26,15 @@ constexpr juce::int64 defaultSeed = 20261213;
 int usage (const juce::String& problem)
 {
     std::cerr << "selvane-host-validator: " << problem << "\n"
-              << "usage: selvane-host-validator --check host|validate|editor --format vst3|lv2 --plugin BUNDLE "
-                 "[--seed N]"
+              << "usage: selvane-host-validator --check host|validate|editor|presets --format vst3|lv2 "
+                 "--plugin BUNDLE [--seed N] [--presets FOLDER]"
               << std::endl;
     return 2;
 }
 
 int runChecks (const juce::StringArray& args)
 {
-    juce::String check, formatName, pluginPath;
+    juce::String check, formatName, pluginPath, presetsPath;
     auto seed = defaultSeed;
 
     for (int i = 0; i < args.size(); ++i)
@@ -44,14 +48,18 @@ int runChecks (const juce::StringArray& args)
             formatName = args[++i].toLowerCase();
         else if (arg == "--plugin" && hasValue)
             pluginPath = args[++i];
+        else if (arg == "--presets" && hasValue)
+            presetsPath = args[++i];
         else if (arg == "--seed" && hasValue)
             seed = args[++i].getLargeIntValue();
         else
             return usage ("unknown or incomplete argument " + arg);
     }
 
-    if (check != "host" && check != "validate" && check != "editor")
-        return usage ("--check must be host, validate or editor");
+    if (check != "host" && check != "validate" && check != "editor" && check != "presets")
+        return usage ("--check must be host, validate, editor or presets");
+    if ((check == "presets") != presetsPath.isNotEmpty())
+        return usage ("--presets goes with --check presets, and only with it");
     if (formatName != "vst3" && formatName != "lv2")
         return usage ("--format must be vst3 or lv2");
     if (pluginPath.isEmpty())
@@ -66,6 +74,9 @@ int runChecks (const juce::StringArray& args)
     {
         selvane::host::PluginHarness harness (kind, bundle);
         juce::String error;
+        const auto presets = juce::File::getCurrentWorkingDirectory().getChildFile (presetsPath);
+        if (check == "presets" && kind == selvane::host::PluginKind::lv2)
+            harness.addLv2PresetBundle (presets);
 
         if (log.expect (harness.locate (error), "cannot find the plug-in: " + error))
         {
@@ -73,6 +84,8 @@ int runChecks (const juce::StringArray& args)
                 selvane::host::runHostChecks (harness, log);
             else if (check == "validate")
                 selvane::host::runValidatorChecks (harness, log, seed);
+            else if (check == "presets")
+                selvane::host::runPresetChecks (harness, presets, log);
             else
                 selvane::host::runEditorChecks (harness, log, seed);
         }

@@ -39,6 +39,14 @@ inline void processInPlace (juce::AudioPluginInstance& instance, juce::AudioBuff
     instance.processBlock (block, midi);
 }
 
+/** One silent block: plug-ins report parameter changes from a restore or a preset while processing. */
+inline void settle (juce::AudioPluginInstance& instance, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+    processInPlace (instance, buffer, numSamples);
+}
+
 /** Sets a parameter the way a host's automation does: value and change notification. */
 inline void automate (juce::AudioProcessorParameter& parameter, float normalised)
 {

@@ -5,8 +5,11 @@ namespace selvane::host
 namespace
 {
     /** Bundles with our URI in the folders a framework LV2 host always scans. lilv keeps the
-        first bundle it meets for a URI, so an installed copy would be tested instead of the build. */
-    juce::StringArray findShadowingLv2Bundles (const juce::FileSearchPath& defaults, const juce::File& ours)
+        first bundle it meets for a URI, so an installed copy would be tested instead of the build.
+        An installed presets bundle (no binary) only matters when the presets are checked: lilv
+        would merge its presets with the build's. */
+    juce::StringArray findShadowingLv2Bundles (const juce::FileSearchPath& defaults,
+                                               const juce::Array<juce::File>& ours, bool presetsMatter)
     {
         juce::StringArray found;
 
@@ -18,8 +21,9 @@ namespace
                 const auto dir = entry.getFile();
                 const auto manifest = dir.getChildFile ("manifest.ttl");
 
-                if (dir != ours && manifest.existsAsFile() &&
-                    manifest.loadFileAsString().contains (PluginHarness::lv2Uri))
+                const auto text = manifest.existsAsFile() ? manifest.loadFileAsString() : juce::String();
+                if (!ours.contains (dir) && text.contains (PluginHarness::lv2Uri) &&
+                    (presetsMatter || text.contains ("lv2:binary")))
                     found.add (dir.getFullPathName());
             }
         }
@@ -37,6 +41,14 @@ PluginHarness::PluginHarness (PluginKind kindIn, const juce::File& bundleIn) : k
 
     format = formats.getFormat (0);
 }
+
+PluginHarness::~PluginHarness()
+{
+    if (lv2Folder != juce::File())
+        lv2Folder.deleteRecursively (false); // removes the links, not what they point to
+}
+
+void PluginHarness::addLv2PresetBundle (const juce::File& presetBundle) { lv2PresetBundle = presetBundle; }
 
 bool PluginHarness::locate (juce::String& error)
 {
@@ -66,7 +78,9 @@ bool PluginHarness::locateVst3 (juce::String& error)
 
 bool PluginHarness::locateLv2 (juce::String& error)
 {
-    const auto shadows = findShadowingLv2Bundles (format->getDefaultLocationsToSearch(), bundle);
+    const bool withPresets = lv2PresetBundle != juce::File();
+    const auto shadows =
+        findShadowingLv2Bundles (format->getDefaultLocationsToSearch(), {bundle, lv2PresetBundle}, withPresets);
 
     if (!shadows.isEmpty())
     {
@@ -75,13 +89,34 @@ bool PluginHarness::locateLv2 (juce::String& error)
         return false;
     }
 
-    const auto uris = format->searchPathsForPlugins (
-        juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+    auto folder = bundle.getParentDirectory();
+    if (withPresets)
+    {
+        if (!lv2PresetBundle.isDirectory())
+        {
+            error = "no presets bundle at " + lv2PresetBundle.getFullPathName();
+            return false;
+        }
+
+        lv2Folder = juce::File::createTempFile ("lv2");
+        for (const auto& linked : {bundle, lv2PresetBundle})
+        {
+            if (!lv2Folder.createDirectory() ||
+                !linked.createSymbolicLink (lv2Folder.getChildFile (linked.getFileName()), true))
+            {
+                error = "cannot link " + linked.getFullPathName() + " into " + lv2Folder.getFullPathName();
+                return false;
+            }
+        }
+        folder = lv2Folder;
+    }
+
+    const auto uris = format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false);
 
     if (!uris.contains (lv2Uri))
     {
-        error = "lilv finds no plug-in " + juce::String (lv2Uri) + " in " +
-                bundle.getParentDirectory().getFullPathName() + " (found: " + uris.joinIntoString (", ") + ")";
+        error = "lilv finds no plug-in " + juce::String (lv2Uri) + " in " + folder.getFullPathName() +
+                " (found: " + uris.joinIntoString (", ") + ")";
         return false;
     }
 

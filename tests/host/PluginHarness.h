@@ -19,6 +19,12 @@ class PluginHarness final
 public:
     PluginHarness (PluginKind kind, const juce::File& bundle);
 
+    ~PluginHarness();
+
+    /** Under LV2, also loads this presets bundle beside the plug-in, as a host finds an
+        installed one. Call before locate. */
+    void addLv2PresetBundle (const juce::File& presetBundle);
+
     /** Looks the plug-in up in the bundle; on failure returns false with the reason in error. */
     bool locate (juce::String& error);
 
@@ -40,6 +46,8 @@ private:
 
     PluginKind kind = PluginKind::vst3;
     juce::File bundle;
+    juce::File lv2PresetBundle;
+    juce::File lv2Folder; // a temporary folder holding links to both bundles
     juce::AudioPluginFormatManager formats;
     juce::AudioPluginFormat* format = nullptr;
     juce::PluginDescription description;

@@ -70,6 +70,49 @@ else
     fail "--measure of a 1 s decay: $out"
 fi
 
+# --- Factory presets ----------------------------------------------------------
+mapfile -t presets < <("$render" --list-presets)
+if [ ${#presets[@]} -ge 10 ] && [ "$(printf '%s\n' "${presets[@]}" | sort -u | wc -l)" -eq ${#presets[@]} ]; then
+    passed=$((passed + 1))
+else
+    fail "--list-presets: expected ten or more distinct names, got: ${presets[*]}"
+fi
+
+# The preset comes first and --set after it, wherever each stands.
+if "$render" s16-stereo.wav p1.wav --preset "${presets[0]}" --set decay=0.5 >/dev/null 2>&1 \
+    && "$render" s16-stereo.wav p2.wav --set decay=0.5 --preset "${presets[0]}" >/dev/null 2>&1 \
+    && cmp -s p1.wav p2.wav \
+    && "$render" s16-stereo.wav p3.wav --preset "${presets[0]}" --tail 0.5 >/dev/null 2>&1 \
+    && ! cmp -s p1.wav p3.wav; then
+    passed=$((passed + 1))
+else
+    fail "--set does not win over --preset in either order"
+fi
+
+# Listening with numbers, on the built-in demo: no preset may raise the peak by
+# more than 6 dB, and at one mix (fully wet) the reverb level of the presets
+# without ducking stays within 6 dB; ducking lowers it under a loud input by design.
+level() { awk -v what="$1" '$1 == what { print $3, $6 }'; }
+input_peak=$("$render" demo-dry.wav --tail 0 | level input | cut -d' ' -f1)
+wet_levels=()
+sums=()
+for p in "${presets[@]}"; do
+    own_peak=$("$render" own.wav --preset "$p" | level output | cut -d' ' -f1)
+    wet_rms=$("$render" wet.wav --preset "$p" --set mix=100 --tail 0 --save-state wet.state | level output | cut -d' ' -f2)
+    sums+=("$(md5sum < wet.wav)")
+    if ! awk -v o="$own_peak" -v i="$input_peak" 'BEGIN { exit !(o != "" && o - i <= 6) }'; then
+        fail "preset \"$p\" raises the demo's peak from $input_peak to $own_peak dBFS"
+    fi
+    grep -aq 'id="duck" value="0.0"' wet.state && wet_levels+=("$wet_rms")
+done
+spread=$(printf '%s\n' "${wet_levels[@]}" | sort -g | sed -n '1p;$p' | paste -sd' ' | awk '{ print $2 - $1 }')
+if [ ${#wet_levels[@]} -ge 2 ] && awk -v s="$spread" 'BEGIN { exit !(s <= 6) }'; then
+    passed=$((passed + 1))
+else
+    fail "wet levels of the presets without ducking spread over $spread dB: ${wet_levels[*]}"
+fi
+[ "$(printf '%s\n' "${sums[@]}" | sort -u | wc -l)" -eq ${#presets[@]} ] || fail "two presets render the same"
+
 # --- What is broken: one-line error, non-zero exit, no output ----------------
 printf 'RIFF\x24\x00\x10\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x02\x00\x44\xac\x00\x00\x10\xb1\x02\x00\x04\x00\x10\x00data\x00\x00\x10\x00' > truncated.wav
 head -c 4000 /dev/urandom >> truncated.wav
@@ -103,6 +146,8 @@ broken=(
     "not writable|s16-stereo.wav $unwritable/selvane-out.wav"
     "no such folder|s16-stereo.wav nofolder/out.wav"
     "too many file arguments|a.wav b.wav c.wav"
+    "unknown preset \"Nope\" (one of ${presets[0]}|s16-stereo.wav out.wav --preset Nope"
+    "--preset needs a value|s16-stereo.wav out.wav --preset"
     "missing output file|"
 )
 keep_sum=$(md5sum keep.wav)

@@ -26,9 +26,11 @@ namespace
 
 const char* renderUsage()
 {
-    return "usage: selvane-render [IN.wav] OUT.wav [--set id=text ...] [--state FILE] [--save-state FILE]\n"
-           "                      [--block N] [--tail SECONDS] [--measure]\n"
-           "  Without IN.wav a built-in demo signal is rendered.";
+    return "usage: selvane-render [IN.wav] OUT.wav [--preset NAME] [--set id=text ...] [--state FILE]\n"
+           "                      [--save-state FILE] [--block N] [--tail SECONDS] [--measure]\n"
+           "       selvane-render --list-presets\n"
+           "  Without IN.wav a built-in demo signal is rendered. The state file is restored first,\n"
+           "  then the preset, then each --set.";
 }
 
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error)
@@ -51,21 +53,9 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         };
 
         juce::String value;
-        if (arg == "--set")
+        if (readSoundOption (args, i, options.sound, error))
         {
-            if (!needsValue (value))
-                return std::nullopt;
-            const int equals = value.indexOfChar ('=');
-            if (equals <= 0)
-            {
-                error = "--set expects id=text, got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.settings.emplace_back (value.substring (0, equals), value.substring (equals + 1));
-        }
-        else if (arg == "--state")
-        {
-            if (!needsValue (options.statePath))
+            if (error.isNotEmpty())
                 return std::nullopt;
         }
         else if (arg == "--save-state")
@@ -99,6 +89,10 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         {
             options.measure = true;
         }
+        else if (arg == "--list-presets")
+        {
+            options.listPresets = true;
+        }
         else if (arg.startsWith ("-") && arg.length() > 1)
         {
             error = "unknown option " + arg;
@@ -109,6 +103,9 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             positional.add (arg);
         }
     }
+
+    if (options.listPresets && positional.isEmpty())
+        return options;
 
     if (positional.size() == 1)
     {

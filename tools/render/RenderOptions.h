@@ -1,10 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "SoundOptions.h"
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace selvane::tools
 {
@@ -12,12 +10,12 @@ struct RenderOptions
 {
     juce::String inputPath; // empty: the built-in demo signal
     juce::String outputPath;
-    std::vector<std::pair<juce::String, juce::String>> settings; // --set id=text, in order
-    juce::String statePath;
+    SoundOptions sound; // --state, --preset, --set
     juce::String saveStatePath;
     int blockSize = 512;
     std::optional<double> tailSeconds; // empty: follow the decay setting
     bool measure = false;
+    bool listPresets = false; // print the factory preset names instead of rendering
 };
 
 /** Reads the command line (without the program name). On failure returns

@@ -94,12 +94,6 @@ namespace
         check (writeFileAtomically (target, bytes));
     }
 
-    float plainValue (SelvaneVerbProcessor& processor, const char* id)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        return parameter->convertFrom0to1 (parameter->getValue());
-    }
-
     class ProgressBar
     {
     public:
@@ -186,11 +180,12 @@ namespace
         juce::MemoryBlock state;
         source.getStateInformation (state);
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-        check (applySetting (processor, "mix", "100"));
-        check (applySetting (processor, "bypass", "off"));
+        processor.parameter (selvane::Param::mix).setValueNotifyingHost (1.0f);
+        processor.bypass().setValueNotifyingHost (0.0f);
 
-        const double decay = plainValue (processor, "decay");
-        const double seconds = std::min (50.0, decay * 1.2 + plainValue (processor, "predelay") * 0.001 + 1.0);
+        const double decay = processor.parameter (selvane::Param::decay).get();
+        const double seconds =
+            std::min (50.0, decay * 1.2 + processor.parameter (selvane::Param::predelay).get() * 0.001 + 1.0);
         juce::AudioBuffer<float> impulse (2, 1);
         impulse.setSample (0, 0, 1.0f);
         impulse.setSample (1, 0, 1.0f);
@@ -226,11 +221,7 @@ namespace
         }
 
         SelvaneVerbProcessor processor;
-        if (options.statePath.isNotEmpty())
-            check (
-                loadStateFile (processor, juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath)));
-        for (const auto& [id, text] : options.settings)
-            check (applySetting (processor, id, text));
+        check (applySoundOptions (processor, options.sound));
 
         if (options.saveStatePath.isNotEmpty())
         {
@@ -240,8 +231,9 @@ namespace
                                         state));
         }
 
-        const double tailSeconds = options.tailSeconds.value_or (std::min (
-            maxDefaultTailSeconds, plainValue (processor, "decay") + plainValue (processor, "predelay") * 0.001 + 0.5));
+        const double tailSeconds = options.tailSeconds.value_or (
+            std::min (maxDefaultTailSeconds, processor.parameter (selvane::Param::decay).get() +
+                                                 processor.parameter (selvane::Param::predelay).get() * 0.001 + 0.5));
 
         const auto rendered =
             render (processor, input, static_cast<int> (tailSeconds * sampleRate), sampleRate, options.blockSize, true);
@@ -280,6 +272,12 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "selvane-render: error: %s (see selvane-render --help)\n", error.toRawUTF8());
         return 2;
+    }
+
+    if (options->listPresets)
+    {
+        std::puts (factoryPresetList().toRawUTF8());
+        return 0;
     }
 
     try

@@ -1,10 +1,13 @@
-// selvane-snapshot OUT.png [--theme kingfisher|dusk] [--scale S] [--set id=text ...] [--state FILE]
+// selvane-snapshot OUT.png [--theme kingfisher|dusk] [--scale S] [--preset NAME] [--set id=text ...]
+//                  [--state FILE]
 //
 // Builds the processor and its editor as a host would, offscreen, and writes
 // what the window shows to a PNG. The state file is applied first, then the
-// theme, scale and parameter settings. The output appears whole or not at all.
+// preset, the parameter settings, the theme and the scale. The output appears
+// whole or not at all.
 
 #include "SelvaneVerbProcessor.h"
+#include "SoundOptions.h"
 #include "ToolSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,8 +17,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -24,12 +25,12 @@ struct Options
     juce::File output;
     std::optional<selvane::gui::Theme> theme;
     std::optional<float> scale;
-    std::vector<std::pair<juce::String, juce::String>> settings;
-    std::optional<juce::File> state;
+    selvane::tools::SoundOptions sound;
 };
 
 constexpr const char* usage =
-    "usage: selvane-snapshot OUT.png [--theme kingfisher|dusk] [--scale S] [--set id=text ...] [--state FILE]";
+    "usage: selvane-snapshot OUT.png [--theme kingfisher|dusk] [--scale S] [--preset NAME] [--set id=text ...]\n"
+    "                        [--state FILE]";
 
 int fail (const juce::String& message)
 {
@@ -56,7 +57,13 @@ juce::String parseArguments (const juce::StringArray& args, Options& options)
         };
 
         juce::String value;
-        if (arg == "--theme")
+        juce::String error;
+        if (selvane::tools::readSoundOption (args, i, options.sound, error))
+        {
+            if (error.isNotEmpty())
+                return error;
+        }
+        else if (arg == "--theme")
         {
             if (!next (value))
                 return "--theme needs kingfisher or dusk";
@@ -77,21 +84,6 @@ juce::String parseArguments (const juce::StringArray& args, Options& options)
                 scale > 2.0f)
                 return "scale '" + value + "' is not a number from 0.75 to 2";
             options.scale = scale;
-        }
-        else if (arg == "--set")
-        {
-            if (!next (value))
-                return "--set needs id=text";
-            const int equals = value.indexOfChar ('=');
-            if (equals <= 0)
-                return "--set '" + value + "' is not id=text";
-            options.settings.emplace_back (value.substring (0, equals).trim(), value.substring (equals + 1).trim());
-        }
-        else if (arg == "--state")
-        {
-            if (!next (value))
-                return "--state needs a file";
-            options.state = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
         else if (arg.startsWith ("-"))
         {
@@ -120,18 +112,13 @@ juce::String parseArguments (const juce::StringArray& args, Options& options)
 /** Applies the options to the processor or returns the message to show. */
 juce::String applyOptions (const Options& options, selvane::SelvaneVerbProcessor& processor)
 {
-    if (options.state.has_value())
-        if (auto error = selvane::tools::loadStateFile (processor, *options.state); error.isNotEmpty())
-            return error;
+    if (auto error = selvane::tools::applySoundOptions (processor, options.sound); error.isNotEmpty())
+        return error;
 
     if (options.theme.has_value())
         processor.theme = *options.theme;
     if (options.scale.has_value())
         processor.uiScale = *options.scale;
-
-    for (const auto& [id, text] : options.settings)
-        if (auto error = selvane::tools::applySetting (processor, id, text); error.isNotEmpty())
-            return error;
     return {};
 }
 
