@@ -1,7 +1,7 @@
 # Run as: cmake -DBUNDLE=<path to the built .lv2 bundle> -P CheckLv2Info.cmake
 # lilv's command-line tools, with LV2_PATH pointing at the folder of the built bundle, must
 # list the plug-in by its URI and describe it: its name, its binary inside that bundle, two
-# audio inputs, two audio outputs and its X11 editor.
+# audio inputs, two audio outputs, its X11 editor and its one program as a preset named "Default".
 if(NOT BUNDLE OR NOT IS_DIRECTORY "${BUNDLE}")
     message(FATAL_ERROR "BUNDLE must name the built LV2 bundle folder (got '${BUNDLE}')")
 endif()
@@ -36,7 +36,8 @@ set(expected
     "^${uri}\n"
     "\n[ \t]*Name:[ \t]+Selvane Verb\n"
     "\n[ \t]*Binary:[ \t]+file://[^\n]*/${bundle_in_uri}/[^\n]*\\.so\n"
-    "http://lv2plug.in/ns/extensions/ui#X11UI")
+    "http://lv2plug.in/ns/extensions/ui#X11UI"
+    "\n[ \t]*Presets:[ \t]*\n[ \t]+Default\n")
 
 foreach(pattern IN LISTS expected)
     if(NOT info MATCHES "${pattern}")
