@@ -41,6 +41,39 @@ replace_once(dsp dsp.ttl
     "\ta lv2:Plugin , lv2:ReverbPlugin ;\n\tdoap:name"
     "declare the plug-in a reverb")
 
+# What the LV2 validator rejects, each mended with the smallest change that keeps what hosts
+# read. The maintainer and release belong to a doap:Project.
+replace_once(dsp dsp.ttl
+    "\ta lv2:Plugin , lv2:ReverbPlugin ;\n"
+    "\ta lv2:Plugin , lv2:ReverbPlugin , doap:Project ;\n"
+    "make the plug-in a doap:Project, which its maintainer and release require")
+
+# Port properties belong to ports; the "bypass" parameter keeps its Off and On scale points, and
+# hosts switch bypass through the bundle's "enabled" port, which keeps its own.
+replace_once(dsp dsp.ttl
+    "\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n"
+    ""
+    "drop port properties from the bypass parameter")
+
+# ui:noUserResize is a feature, not extension data; opts:interface is extension data, not a
+# feature. The wrapper answers both through its extension-data function either way.
+replace_once(ui ui.ttl
+    "\t\topts:interface ,\n\t\tui:noUserResize ,\n\t\tui:resize ;\n"
+    "\t\topts:interface ,\n\t\tui:resize ;\n"
+    "drop ui:noUserResize from the UI's extension data")
+replace_once(ui ui.ttl
+    "\tlv2:optionalFeature\n\t\tui:resize ,\n\t\topts:interface ,\n\t\topts:options ;\n"
+    "\tlv2:optionalFeature\n\t\tui:resize ,\n\t\topts:options ;\n"
+    "drop opts:interface from the UI's optional features")
+
+# The program preset stores the program index under the wrapper's own property, which the
+# wrapper reads back by this URI: define and label it.
+set(program_property "${URI}:Program")
+replace_once(manifest manifest.ttl
+    "\tstate:state [ <${program_property}> \"0\"^^xsd:int ; ] .\n"
+    "\tstate:state [ <${program_property}> \"0\"^^xsd:int ; ] .\n\n<${program_property}>\n\ta <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n\trdfs:label \"program\" ;\n\trdfs:comment \"Index of the built-in program that a preset selects.\" ;\n\trdfs:range xsd:int .\n"
+    "define the program property of the preset")
+
 foreach(name manifest dsp ui)
     file(WRITE "${BUNDLE}/${name}.ttl" "${${name}}")
 endforeach()
