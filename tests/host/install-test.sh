@@ -98,9 +98,13 @@ check_round_trip() {
 check_round_trip "user" "$HOME/.vst3" "$HOME/.lv2" "$HOME/.vst3/presets/Selvane/Selvane Verb"
 [[ ! -e "$HOME/.local/share/selvane-verb/installed" ]] || fail "uninstall left its record"
 
+# --system into a staging folder, never into this machine's /usr/local.
 stage="$workdir/stage"
-DESTDIR="$stage" check_round_trip "system" "$stage/usr/local/lib/vst3" "$stage/usr/local/lib/lv2" \
-    "$stage/usr/local/share/vst3/presets/Selvane/Selvane Verb" --system
+(
+    export DESTDIR="$stage"
+    check_round_trip "system" "$stage/usr/local/lib/vst3" "$stage/usr/local/lib/lv2" \
+        "$stage/usr/local/share/vst3/presets/Selvane/Selvane Verb" --system
+)
 
 # Failures name the problem and exit non-zero.
 expect_failure() {
