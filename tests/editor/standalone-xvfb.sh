@@ -4,17 +4,18 @@
 # the editor is there in Dusk colours (ground and wordmark), then asks the
 # application to quit and expects a clean exit.
 #
-# Every wait shares one deadline, well inside the test's time limit, and every
-# program it runs has its own time limit, so a stuck step fails the test with
-# the step it was waiting for, how long it waited and what the application was
-# doing, instead of being killed silently.
+# Every wait shares one deadline which, with the display's own 30 s start-up
+# limit, stays inside the test's 120 s, and every program it runs has its own
+# time limit, so a stuck step fails the test with the step it was waiting for,
+# how long it waited and what the application was doing, instead of being
+# killed silently.
 #
 # usage: standalone-xvfb.sh APP WORKDIR
 set -euo pipefail
 
 app="$1"
 workdir="$2"
-deadline_seconds=90
+deadline_seconds=75
 
 if [[ ! -x "$app" ]]; then
     echo "FAIL: no application at '$app'; build the SelvaneVerb_Standalone target first" >&2
