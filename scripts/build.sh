@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 # ccache shares compiled framework modules between build folders and runs.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Configure output stays visible: its warnings say when a test cannot run as intended.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 if [ $# -gt 0 ]; then
     cmake --build build -j2 --target "$@"
 else

@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libbenchmark-dev
-    lilv-utils xvfb xauth imagemagick x11-utils
+    lilv-utils lv2-dev sordi ardour xvfb xauth imagemagick x11-utils
     clang libclang-rt-14-dev clang-format-14
 )
 

@@ -143,7 +143,11 @@ bool SelvaneVerbProcessor::hasEditor() const { return true; }
 int SelvaneVerbProcessor::getNumPrograms() { return 1; }
 int SelvaneVerbProcessor::getCurrentProgram() { return 0; }
 void SelvaneVerbProcessor::setCurrentProgram (int) {}
-const juce::String SelvaneVerbProcessor::getProgramName (int) { return {}; }
+
+// Hosts list the one program in their preset menus, and a nameless entry there is rejected by
+// format validators: it is called "Default".
+const juce::String SelvaneVerbProcessor::getProgramName (int index) { return index == 0 ? "Default" : ""; }
+
 void SelvaneVerbProcessor::changeProgramName (int, const juce::String&) {}
 
 bool SelvaneVerbProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

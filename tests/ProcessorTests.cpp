@@ -27,7 +27,10 @@ namespace
         EXPECT_EQ (p.getLatencySamples(), 0);
         EXPECT_EQ (p.getNumPrograms(), 1);
         EXPECT_EQ (p.getCurrentProgram(), 0);
-        EXPECT_EQ (p.getProgramName (0), "");
+        EXPECT_EQ (p.getProgramName (0), "Default");
+        p.changeProgramName (0, "Renamed");
+        EXPECT_EQ (p.getProgramName (0), "Default");
+        EXPECT_EQ (p.getProgramName (1), "");
         EXPECT_FALSE (p.acceptsMidi());
         EXPECT_FALSE (p.producesMidi());
         EXPECT_FALSE (p.isMidiEffect());

@@ -4,11 +4,18 @@
 # the editor is there in Dusk colours (ground and wordmark), then asks the
 # application to quit and expects a clean exit.
 #
+# Every wait shares one deadline which, with the display's own 30 s start-up
+# limit, stays inside the test's 120 s, and every program it runs has its own
+# time limit, so a stuck step fails the test with the step it was waiting for,
+# how long it waited and what the application was doing, instead of being
+# killed silently.
+#
 # usage: standalone-xvfb.sh APP WORKDIR
 set -euo pipefail
 
 app="$1"
 workdir="$2"
+deadline_seconds=75
 
 if [[ ! -x "$app" ]]; then
     echo "FAIL: no application at '$app'; build the SelvaneVerb_Standalone target first" >&2
@@ -18,11 +25,37 @@ fi
 if [[ -z "${SELVANE_XVFB_INNER:-}" ]]; then
     rm -rf "$workdir"
     mkdir -p "$workdir/home"
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env SELVANE_XVFB_INNER=1 bash "$0" "$@"
+    exec bash "$(dirname "$0")/../run-on-xvfb.sh" env SELVANE_XVFB_INNER=1 bash "$0" "$@"
 fi
 
+started=$SECONDS
+waiting_for="the application to start"
+pid=""
+
+elapsed() { echo $((SECONDS - started)); }
+time_left() { ((SECONDS - started < deadline_seconds)); }
+
+# What the application was doing when a wait ran out.
+report_application() {
+    if [[ -n "$pid" ]] && kill -0 "$pid" 2> /dev/null; then
+        echo "  application: running, state $(awk '/^State:/ { print $2 }' "/proc/$pid/status"), kernel wait \
+'$(cat "/proc/$pid/wchan" 2> /dev/null)'" >&2
+    else
+        echo "  application: not running" >&2
+    fi
+    local windows
+    if windows=$(timeout 5 xwininfo -root -children 2> /dev/null); then
+        echo "  top-level windows: $(grep -c '^ *0x' <<< "$windows" || true), named: $(grep -o '"[^"]*"' <<< "$windows" | paste -sd ' ' -)" >&2
+    else
+        echo "  the display did not answer xwininfo within 5 s" >&2
+    fi
+    echo "  application log, last lines:" >&2
+    tail -n 5 "$workdir/app.log" 2> /dev/null | sed 's/^/    /' >&2 || true
+}
+
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $* (waiting for $waiting_for, after $(elapsed) s)" >&2
+    report_application
     exit 1
 }
 
@@ -37,24 +70,26 @@ export SELVANE_THEME=dusk SELVANE_DEMO=1
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 
+waiting_for="a window named Selvane Verb"
 window=""
-for _ in $(seq 1 120); do
+while time_left; do
     kill -0 "$pid" 2>/dev/null || fail "the application exited early: $(tail -5 "$workdir/app.log")"
-    window=$(timeout 5 xwininfo -root -tree 2>/dev/null | awk '/"Selvane Verb": \(/ { print $1; exit }')
+    window=$(timeout 5 xwininfo -root -tree 2>/dev/null | awk '/"Selvane Verb": \(/ { print $1; exit }') || true
     [[ -n "$window" ]] && break
     sleep 0.5
 done
 [[ -n "$window" ]] || fail "no window named Selvane Verb appeared"
+echo "window $window after $(elapsed) s"
 
 # Pixel colour as RRGGBB at window coordinates.
 pixel() {
-    convert "$shot" -crop "1x1+$1+$2" +repage -depth 8 txt:- | awk 'NR == 2 { sub(/^#/, "", $3); print substr($3, 1, 6) }'
+    timeout 10 convert "$shot" -crop "1x1+$1+$2" +repage -depth 8 txt:- | awk 'NR == 2 { sub(/^#/, "", $3); print substr($3, 1, 6) }'
 }
 
 # Pixels within `tolerance` per channel of colour RRGGBB in the window area W H X Y.
 count_colour() {
     local colour=$1 tolerance=$2
-    convert "$shot" -crop "${3}x${4}+${5}+${6}" +repage -depth 8 txt:- |
+    timeout 10 convert "$shot" -crop "${3}x${4}+${5}+${6}" +repage -depth 8 txt:- |
         awk -v c="$colour" -v t="$tolerance" '
             function hex(s,    i, v) {
                 v = 0
@@ -83,12 +118,13 @@ near() { # RRGGBB RRGGBB tolerance
 
 shot="$workdir/window.png"
 checked=""
+waiting_for="the editor painted in Dusk in a screenshot"
 # The window may be mapped before its first paint; look again until it shows.
-for _ in $(seq 1 40); do
+while time_left; do
     sleep 0.5
-    timeout 10 import -window "$window" "$shot" 2>/dev/null || continue
-    read -r width height < <(identify -format '%w %h\n' "$shot")
-    (( width >= 800 && height >= 440 )) || continue
+    timeout 10 import -window "$window" "$shot" 2>/dev/null || { checked="import could not photograph the window"; continue; }
+    read -r width height < <(timeout 10 identify -format '%w %h\n' "$shot") || { checked="identify cannot read the screenshot"; continue; }
+    (( width >= 800 && height >= 440 )) || { checked="the window is only $width x $height"; continue; }
 
     # The editor is 800 x 440 (scale 1), centred horizontally, at the bottom.
     border=$(( (width - 800) / 2 ))
@@ -113,9 +149,9 @@ done
 echo "window $width x $height; editor at ($ex, $ey); ground #$ground; wordmark pixels: $selvane text, $verb accent"
 
 # Quit as on Ctrl+C: the application shuts down through its normal path.
+waiting_for="the application to quit after SIGINT"
 kill -INT "$pid"
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
+while time_left && kill -0 "$pid" 2>/dev/null; do
     sleep 0.2
 done
 kill -0 "$pid" 2>/dev/null && fail "the application did not quit"

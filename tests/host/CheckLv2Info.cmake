@@ -1,7 +1,8 @@
 # Run as: cmake -DBUNDLE=<path to the built .lv2 bundle> -P CheckLv2Info.cmake
 # lilv's command-line tools, with LV2_PATH pointing at the folder of the built bundle, must
-# list the plug-in by its URI and describe it: its name, its binary inside that bundle, two
-# audio inputs, two audio outputs and its X11 editor.
+# list the plug-in by its URI and describe it: its name, its class (a reverb), its binary inside
+# that bundle, two audio inputs, two audio outputs, its X11 editor and its one program as a
+# preset named "Default".
 if(NOT BUNDLE OR NOT IS_DIRECTORY "${BUNDLE}")
     message(FATAL_ERROR "BUNDLE must name the built LV2 bundle folder (got '${BUNDLE}')")
 endif()
@@ -9,10 +10,18 @@ endif()
 find_program(LV2LS lv2ls REQUIRED)
 find_program(LV2INFO lv2info REQUIRED)
 
+# lilv learns the plug-in classes and their names from the LV2 specification's own bundles.
+find_file(LV2CORE_TTL core.lv2/lv2core.ttl PATHS /usr/lib/lv2 /usr/local/lib/lv2 NO_DEFAULT_PATH)
+if(NOT LV2CORE_TTL)
+    message(FATAL_ERROR "the LV2 specification (core.lv2) is not installed: scripts/install-deps.sh installs lv2-dev")
+endif()
+get_filename_component(spec_folder "${LV2CORE_TTL}" DIRECTORY)
+get_filename_component(spec_folder "${spec_folder}" DIRECTORY)
+
 get_filename_component(lv2_folder "${BUNDLE}" DIRECTORY)
 get_filename_component(bundle_name "${BUNDLE}" NAME)
 string(REPLACE " " "%20" bundle_in_uri "${bundle_name}")
-set(ENV{LV2_PATH} "${lv2_folder}")
+set(ENV{LV2_PATH} "${lv2_folder}:${spec_folder}")
 set(uri "urn:selvane:verb")
 
 execute_process(COMMAND "${LV2LS}" OUTPUT_VARIABLE listed ERROR_VARIABLE listed_errors RESULT_VARIABLE rc)
@@ -35,8 +44,10 @@ endif()
 set(expected
     "^${uri}\n"
     "\n[ \t]*Name:[ \t]+Selvane Verb\n"
+    "\n[ \t]*Class:[ \t]+Reverb Plugin\n"
     "\n[ \t]*Binary:[ \t]+file://[^\n]*/${bundle_in_uri}/[^\n]*\\.so\n"
-    "http://lv2plug.in/ns/extensions/ui#X11UI")
+    "http://lv2plug.in/ns/extensions/ui#X11UI"
+    "\n[ \t]*Presets:[ \t]*\n[ \t]+Default\n")
 
 foreach(pattern IN LISTS expected)
     if(NOT info MATCHES "${pattern}")

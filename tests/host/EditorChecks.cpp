@@ -83,7 +83,7 @@ void runEditorChecks (PluginHarness& harness, CheckLog& log, juce::int64 seed)
 {
     // Without an X server the framework has no display to put a window on.
     if (!log.expect (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr,
-                     "no display: run the editor checks under xvfb-run or in a desktop session"))
+                     "no display: run the editor checks under tests/run-on-xvfb.sh or in a desktop session"))
         return;
 
     juce::String error;

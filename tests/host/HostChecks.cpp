@@ -2,6 +2,7 @@
 
 #include "ExpectedParameters.h"
 #include "HostedAudio.h"
+#include "ProgramNames.h"
 
 namespace selvane::host
 {
@@ -119,9 +120,9 @@ namespace
         }
     }
 
-    /** What a host reads besides parameters: latency, tail, MIDI and the bypass. LV2 conveys no
-        tail length here, and its host bypass is the "enabled" port. The single program is not
-        checked: the framework's VST3 wrapper publishes a program list only for two or more. */
+    /** What a host reads besides parameters: latency, tail, MIDI, the bypass and the one
+        program, which must have a name in hosts' preset menus. LV2 conveys no tail length here,
+        and its host bypass is the "enabled" port. */
     void checkProperties (juce::AudioPluginInstance& instance,
                           const juce::Array<juce::AudioProcessorParameter*>& params, PluginKind kind, CheckLog& log)
     {
@@ -129,6 +130,11 @@ namespace
         log.expect (instance.getLatencySamples() == 0,
                     "latency is " + juce::String (instance.getLatencySamples()) + " samples, expected 0");
         log.expect (!instance.acceptsMidi() && !instance.producesMidi(), "the plug-in takes or gives MIDI");
+
+        const auto programs = hostedProgramNames (instance, kind);
+        log.expect (programs == juce::StringArray ("Default"),
+                    "programs are [" + (programs.isEmpty() ? "" : quoted (programs.joinIntoString ("\", \""))) +
+                        "], expected one named \"Default\"");
 
         if (kind == PluginKind::vst3)
         {
