@@ -12,6 +12,6 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DSELVANE_FUZZ=ON -DSELVANE_FUZZ_SECONDS="$seconds" >/dev/null
+    -DSELVANE_FUZZ=ON -DSELVANE_FUZZ_SECONDS="$seconds"
 cmake --build build-fuzz -j2 --target selvane-state-fuzzer make-state-seeds
 ctest --test-dir build-fuzz --output-on-failure -L fuzz

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE=address >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE=address
 cmake --build build-asan -j2
 # The framework's message thread keeps a few singletons alive until exit.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -17,7 +17,7 @@ LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp" \
     ctest --test-dir build-asan --output-on-failure -j2 -LE fuzz
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE=thread \
-    -DSELVANE_TEST_FOLDERS= >/dev/null
+    -DSELVANE_TEST_FOLDERS=
 cmake --build build-tsan -j2 --target selvane-tests
 SELVANE_STRESS_SECONDS=${SELVANE_STRESS_SECONDS:-8} \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp" \
