@@ -14,6 +14,7 @@ enum class Load
 {
     settled,    // defaults, smoothers at rest
     automation, // every continuous parameter gets a new target every block
+    silence,    // exact silence into an engine whose memory holds only zeros
 };
 
 struct Scenario
@@ -22,9 +23,14 @@ struct Scenario
     int blockSize;
 };
 
-juce::AudioBuffer<float> makeInput (int blockSize)
+juce::AudioBuffer<float> makeInput (int blockSize, Load load)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
+    if (load == Load::silence)
+    {
+        buffer.clear();
+        return buffer;
+    }
     juce::Random random (1);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < blockSize; ++i)
@@ -51,7 +57,7 @@ void processorBenchmark (benchmark::State& state, Load load, bool reuseCoefficie
     processor.prepareToPlay (sampleRate, blockSize);
     processor.getEngine()->setCoefficientReuse (reuseCoefficients);
 
-    auto input = makeInput (blockSize);
+    auto input = makeInput (blockSize, load);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
@@ -61,7 +67,6 @@ void processorBenchmark (benchmark::State& state, Load load, bool reuseCoefficie
             continuous.push_back (ranged);
 
     juce::Random random (2);
-    int block = 0;
     for (auto _ : state)
     {
         if (load == Load::automation)
@@ -75,7 +80,6 @@ void processorBenchmark (benchmark::State& state, Load load, bool reuseCoefficie
         buffer.makeCopyOf (input, true);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        ++block;
     }
     report (state, sampleRate, blockSize);
 }
@@ -87,7 +91,7 @@ void baselineBenchmark (benchmark::State& state)
 
     juce::Reverb reverb;
     reverb.setSampleRate (sampleRate);
-    auto input = makeInput (blockSize);
+    auto input = makeInput (blockSize, Load::settled);
     juce::AudioBuffer<float> buffer (2, blockSize);
 
     for (auto _ : state)
@@ -112,6 +116,7 @@ BENCHMARK_CAPTURE (processorBenchmark, settled, Load::settled, true)->Apply (sce
 BENCHMARK_CAPTURE (processorBenchmark, settled_no_reuse, Load::settled, false)->Apply (scenarios);
 BENCHMARK_CAPTURE (processorBenchmark, automation, Load::automation, true)->Apply (scenarios);
 BENCHMARK_CAPTURE (processorBenchmark, automation_no_reuse, Load::automation, false)->Apply (scenarios);
+BENCHMARK_CAPTURE (processorBenchmark, silence, Load::silence, true)->Apply (scenarios);
 BENCHMARK (baselineBenchmark)->Apply (scenarios);
 
 int main (int argc, char** argv)
