@@ -48,14 +48,13 @@ void report (benchmark::State& state, double sampleRate, int blockSize)
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
-void processorBenchmark (benchmark::State& state, Load load, bool reuseCoefficients)
+void processorBenchmark (benchmark::State& state, Load load)
 {
     const double sampleRate = static_cast<double> (state.range (0));
     const int blockSize = static_cast<int> (state.range (1));
 
     SelvaneVerbProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.getEngine()->setCoefficientReuse (reuseCoefficients);
 
     auto input = makeInput (blockSize, load);
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -112,11 +111,9 @@ void scenarios (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processorBenchmark, settled, Load::settled, true)->Apply (scenarios);
-BENCHMARK_CAPTURE (processorBenchmark, settled_no_reuse, Load::settled, false)->Apply (scenarios);
-BENCHMARK_CAPTURE (processorBenchmark, automation, Load::automation, true)->Apply (scenarios);
-BENCHMARK_CAPTURE (processorBenchmark, automation_no_reuse, Load::automation, false)->Apply (scenarios);
-BENCHMARK_CAPTURE (processorBenchmark, silence, Load::silence, true)->Apply (scenarios);
+BENCHMARK_CAPTURE (processorBenchmark, settled, Load::settled)->Apply (scenarios);
+BENCHMARK_CAPTURE (processorBenchmark, automation, Load::automation)->Apply (scenarios);
+BENCHMARK_CAPTURE (processorBenchmark, silence, Load::silence)->Apply (scenarios);
 BENCHMARK (baselineBenchmark)->Apply (scenarios);
 
 int main (int argc, char** argv)

@@ -5,5 +5,6 @@ set(SELVANE_SOURCES
     source/SelvaneVerbProcessor.cpp
     source/StatePersistence.cpp
     source/dsp/DecayMeasurement.cpp
+    source/dsp/PlateNetwork.cpp
     source/dsp/ReverbEngine.cpp
 )

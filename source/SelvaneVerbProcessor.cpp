@@ -66,8 +66,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (percentParam ("mix", "Mix", 0.35f, 1.0f));
-    layout.add (floatParam ("predelay", "Predelay", {0.0f, 500.0f, 0.0f, skewEighthRoot}, 20.0f, formatMilliseconds,
-                            number (20.0f)));
+    layout.add (floatParam ("predelay", "Predelay", {0.0f, ReverbEngine::maxPreDelayMs, 0.0f, skewEighthRoot}, 20.0f,
+                            formatMilliseconds, number (20.0f)));
     layout.add (floatParam ("decay", "Decay", {0.2f, 30.0f, 0.0f, 0.25f}, 3.0f, formatSeconds, number (3.0f)));
     layout.add (floatParam ("size", "Size", {0.5f, 2.0f, 0.0f, 1.0f}, 1.0f, formatPlain, number (1.0f)));
     layout.add (hzParam ("damping", "Damping", 6000.0f, 500.0f, 20000.0f));
@@ -208,10 +208,7 @@ void SelvaneVerbProcessor::reset()
 
 juce::AudioProcessorParameter* SelvaneVerbProcessor::getBypassParameter() const { return bypassParam; }
 
-juce::AudioProcessorEditor* SelvaneVerbProcessor::createEditor()
-{
-    return new SelvaneVerbEditor (*this);
-}
+juce::AudioProcessorEditor* SelvaneVerbProcessor::createEditor() { return new SelvaneVerbEditor (*this); }
 
 bool SelvaneVerbProcessor::hasEditor() const { return true; }
 

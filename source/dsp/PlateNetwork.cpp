@@ -1,0 +1,179 @@
+#include "PlateNetwork.h"
+
+#include "FastMath.h"
+#include "OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace selvane
+{
+using namespace network;
+
+PlateNetwork::PlateNetwork (float sampleRateHz) : sampleRate (sampleRateHz), rateScale (sampleRateHz / referenceRate)
+{
+    for (size_t i = 0; i < diffusers.size(); ++i)
+        diffusers[i].prepare (
+            DelayLine::capacityFor (static_cast<size_t> (std::ceil (diffuserLengths[i] * rateScale))));
+
+    tankA.prepare (tankALengths, rateScale);
+    tankB.prepare (tankBLengths, rateScale);
+}
+
+size_t PlateNetwork::longestSafeRun (float sampleRateHz) noexcept
+{
+    // The diffusers read at fixed delays; the loop reads at its lengths times
+    // the smallest size, the modulated all-passes a full excursion shorter (less
+    // a sample for the rounding of the sweep).
+    const float rs = sampleRateHz / referenceRate;
+    float shortest = diffuserLengths[0] * rs;
+    for (float length : diffuserLengths)
+        shortest = std::min (shortest, length * rs);
+    for (const auto* lengths : {tankALengths, tankBLengths})
+    {
+        shortest = std::min (shortest, (lengths[0] - maxExcursion) * minSize * rs - 1.0f);
+        for (size_t k = 1; k < 4; ++k)
+            shortest = std::min (shortest, lengths[k] * minSize * rs);
+    }
+
+    // A run of n samples may read no closer than n + 1 samples back.
+    const size_t whole = shortest < 2.0f ? 2 : static_cast<size_t> (shortest);
+    return std::clamp (whole - 1, size_t{1}, longestRun);
+}
+
+float PlateNetwork::decayGain (float size, float decaySeconds) noexcept
+{
+    return std::min (largestStageGain,
+                     dsp::exp10Float (((size * loopLength) / referenceRate * decayDecadesPerTime) /
+                                      (std::max (shortestDecaySeconds, decaySeconds) * gainStagesPerLoop)));
+}
+
+void PlateNetwork::clear() noexcept
+{
+    for (auto& line : diffusers)
+        line.clear();
+    tankA.clear();
+    tankB.clear();
+    lfo.phase = 0.0f;
+}
+
+bool PlateNetwork::holdsOnlyZeros() const noexcept
+{
+    return std::all_of (diffusers.begin(), diffusers.end(), [] (const DelayLine& l) { return l.holdsOnlyZeros(); }) &&
+           tankA.holdsOnlyZeros() && tankB.holdsOnlyZeros();
+}
+
+void PlateNetwork::processSilence (const RunValues& modRateHz, size_t count) noexcept
+{
+    lfo.advance (modRateHz, sampleRate, count);
+    for (auto& line : diffusers)
+        line.writeZeros (count);
+    tankA.writeZeros (count);
+    tankB.writeZeros (count);
+}
+
+void PlateNetwork::process (const float* u, const Controls& controls, size_t count, float* yL, float* yR) noexcept
+{
+    float* const e = scratch.signal;
+    std::copy (u, u + count, e);
+    diffuse (e, count);
+    loopControls (controls, count);
+    tank (e, count);
+    sumTaps (rightTaps, count, yR);
+    sumTaps (leftTaps, count, yL);
+}
+
+void PlateNetwork::diffuse (float* e, size_t count) noexcept
+{
+    float* const d = scratch.read;
+    float* const v = scratch.delay;
+    for (size_t i = 0; i < diffusers.size(); ++i)
+    {
+        const float g = diffuserGains[i];
+        std::fill (v, v + count, diffuserLengths[i] * rateScale);
+        diffusers[i].readAhead (v, d, count);
+        for (size_t j = 0; j < count; ++j)
+            v[j] = d[j] * (-g) + e[j];
+        diffusers[i].write (v, count);
+        for (size_t j = 0; j < count; ++j)
+            e[j] = v[j] * g + d[j];
+    }
+}
+
+void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
+{
+    // With no modulation depth the sweep is 0 whatever the phase: skip the sine.
+    if (k.modDepth.constant && k.modDepth[0] == 0.0f)
+    {
+        lfo.advance (k.modRateHz, sampleRate, count);
+        std::fill (scratch.sine, scratch.sine + count, 0.0f);
+        std::fill (scratch.cosine, scratch.cosine + count, 0.0f);
+    }
+    else
+    {
+        lfo.process (k.modRateHz, sampleRate, count, scratch.sine, scratch.cosine);
+    }
+
+    float* const ts = scratch.ts;
+    for (size_t j = 0; j < count; ++j)
+        ts[j] = rateScale * k.size[j];
+
+    auto& g = scratch.gain;
+    g.constant = k.size.constant && k.decaySeconds.constant;
+    if (g.constant)
+        std::fill (g.values, g.values + count, decayGain (k.size[0], k.decaySeconds[0]));
+    else
+        for (size_t j = 0; j < count; ++j)
+            g.values[j] = decayGain (k.size[j], k.decaySeconds[j]);
+
+    OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping);
+
+    for (size_t j = 0; j < count; ++j)
+    {
+        const float excursion = k.modDepth[j] * maxExcursion * ts[j];
+        scratch.modulatedA[j] = ts[j] * tankALengths[0] + scratch.sine[j] * excursion;
+        scratch.modulatedB[j] = ts[j] * tankBLengths[0] + scratch.cosine[j] * excursion;
+    }
+}
+
+void PlateNetwork::tank (const float* e, size_t count) noexcept
+{
+    const float* const ts = scratch.ts;
+    const float* const g = scratch.gain.values;
+    float* const delay = scratch.delay;
+    float* const read = scratch.read;
+
+    // Each half is fed by the other's end, both read before either runs.
+    for (size_t j = 0; j < count; ++j)
+        delay[j] = ts[j] * tankBLengths[3];
+    tankB.delay2.readAhead (delay, read, count);
+    for (size_t j = 0; j < count; ++j)
+        scratch.inputA[j] = read[j] * g[j] + e[j];
+
+    for (size_t j = 0; j < count; ++j)
+        delay[j] = ts[j] * tankALengths[3];
+    tankA.delay2.readAhead (delay, read, count);
+    for (size_t j = 0; j < count; ++j)
+        scratch.inputB[j] = read[j] * g[j] + e[j];
+
+    tankA.process (scratch.inputA, scratch.modulatedA, ts, g, scratch.damping.values, count);
+    tankB.process (scratch.inputB, scratch.modulatedB, ts, g, scratch.damping.values, count);
+}
+
+void PlateNetwork::sumTaps (const Tap (&side)[tapsPerSide], size_t count, float* y) noexcept
+{
+    const DelayLine* const lines[] = {&tankA.delay1, &tankA.allpass2, &tankA.delay2,
+                                      &tankB.delay1, &tankB.allpass2, &tankB.delay2};
+    float* const delay = scratch.delay;
+    for (size_t k = 0; k < tapsPerSide; ++k)
+    {
+        for (size_t j = 0; j < count; ++j)
+            delay[j] = side[k].length * scratch.ts[j];
+        lines[side[k].line]->readAfter (delay, scratch.taps[k], count);
+    }
+
+    const auto& t = scratch.taps;
+    for (size_t j = 0; j < count; ++j)
+        y[j] = ((((t[0][j] + t[1][j]) - t[2][j]) + t[3][j]) - t[4][j] - t[5][j]) - t[6][j];
+}
+} // namespace selvane
