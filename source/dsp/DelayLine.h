@@ -107,6 +107,9 @@ public:
         readFrom (writeIndex, delays, out, count);
     }
 
+    /** readAhead() at one delay for the whole run. */
+    void readAhead (float delay, float* out, size_t count) const noexcept { readFrom (writeIndex, delay, out, count); }
+
     /** Reads for the last `count` samples written: out[j] is what read (delays[j])
         gave just before sample j of them was written (a pre-delay whose input is
         known in advance). Exact while every delay is at most size() - count - 2. */
@@ -120,6 +123,12 @@ public:
     void readAfter (const float* delays, float* out, size_t count) const noexcept
     {
         readFrom (writeIndex - count + 1, delays, out, count);
+    }
+
+    /** readAfter() at one delay for the whole run. */
+    void readAfter (float delay, float* out, size_t count) const noexcept
+    {
+        readFrom (writeIndex - count + 1, delay, out, count);
     }
 
     /** The whole part of a delay after the clamp to [2, N - 4]; f gets the fraction. */
@@ -153,10 +162,18 @@ private:
         for (size_t start = 0; start < count; start += chunk)
         {
             const size_t n = std::min (chunk, count - start);
-            uint32_t whole[chunk];
+            const float longest = static_cast<float> (buffer.size() - 4);
+            int32_t whole[chunk];
             float fraction[chunk];
             for (size_t j = 0; j < n; ++j)
-                whole[j] = static_cast<uint32_t> (wholeDelay (delays[start + j], fraction[j]));
+            {
+                // wholeDelay() in a form that vectorises: the same clamp, and
+                // the same whole part through a 32-bit conversion.
+                const float d = delays[start + j];
+                const float clamped = d < 2.0f ? 2.0f : (d < longest ? d : longest);
+                whole[j] = static_cast<int32_t> (clamped);
+                fraction[j] = clamped - static_cast<float> (whole[j]);
+            }
 
             for (size_t j = 0; j < n;)
             {
@@ -166,7 +183,8 @@ private:
                 // Samples j .. end-1 read x3 .. x0 from a window that starts at
                 // the oldest x3 and moves one sample per sample.
                 float copy[chunk + 3];
-                const float* x = window ((first + start + j - whole[j] - 2) & mask, end - j + 3, copy);
+                const auto i = static_cast<size_t> (whole[j]);
+                const float* x = window ((first + start + j - i - 2) & mask, end - j + 3, copy);
                 for (size_t k = j; k < end; ++k)
                 {
                     const size_t m = k - j;
@@ -174,6 +192,22 @@ private:
                 }
                 j = end;
             }
+        }
+    }
+
+    /** readFrom() at one delay: one window, one fraction. */
+    void readFrom (size_t first, float delay, float* out, size_t count) const noexcept
+    {
+        constexpr size_t chunk = 64;
+        float f;
+        const size_t i = wholeDelay (delay, f);
+        for (size_t start = 0; start < count; start += chunk)
+        {
+            const size_t n = std::min (chunk, count - start);
+            float copy[chunk + 3];
+            const float* x = window ((first + start - i - 2) & mask, n + 3, copy);
+            for (size_t j = 0; j < n; ++j)
+                out[start + j] = interpolate (x[j + 3], x[j + 2], x[j + 1], x[j], f);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "FastMath.h"
 #include "OnePole.h"
+#include "ScaledReads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,8 +91,7 @@ void PlateNetwork::diffuse (float* e, size_t count) noexcept
     for (size_t i = 0; i < diffusers.size(); ++i)
     {
         const float g = diffuserGains[i];
-        std::fill (v, v + count, diffuserLengths[i] * rateScale);
-        diffusers[i].readAhead (v, d, count);
+        diffusers[i].readAhead (diffuserLengths[i] * rateScale, d, count);
         for (size_t j = 0; j < count; ++j)
             v[j] = d[j] * (-g) + e[j];
         diffusers[i].write (v, count);
@@ -114,9 +114,10 @@ void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
         lfo.process (k.modRateHz, sampleRate, count, scratch.sine, scratch.cosine);
     }
 
-    float* const ts = scratch.ts;
+    auto& ts = scratch.ts;
+    ts.constant = k.size.constant;
     for (size_t j = 0; j < count; ++j)
-        ts[j] = rateScale * k.size[j];
+        ts.values[j] = rateScale * k.size[j];
 
     auto& g = scratch.gain;
     g.constant = k.size.constant && k.decaySeconds.constant;
@@ -138,21 +139,17 @@ void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
 
 void PlateNetwork::tank (const float* e, size_t count) noexcept
 {
-    const float* const ts = scratch.ts;
+    const auto& ts = scratch.ts;
     const float* const g = scratch.gain.values;
     float* const delay = scratch.delay;
     float* const read = scratch.read;
 
     // Each half is fed by the other's end, both read before either runs.
-    for (size_t j = 0; j < count; ++j)
-        delay[j] = ts[j] * tankBLengths[3];
-    tankB.delay2.readAhead (delay, read, count);
+    ScaledReads::ahead (tankB.delay2, ts, tankBLengths[3], delay, read, count);
     for (size_t j = 0; j < count; ++j)
         scratch.inputA[j] = read[j] * g[j] + e[j];
 
-    for (size_t j = 0; j < count; ++j)
-        delay[j] = ts[j] * tankALengths[3];
-    tankA.delay2.readAhead (delay, read, count);
+    ScaledReads::ahead (tankA.delay2, ts, tankALengths[3], delay, read, count);
     for (size_t j = 0; j < count; ++j)
         scratch.inputB[j] = read[j] * g[j] + e[j];
 
@@ -166,11 +163,7 @@ void PlateNetwork::sumTaps (const Tap (&side)[tapsPerSide], size_t count, float*
                                       &tankB.delay1, &tankB.allpass2, &tankB.delay2};
     float* const delay = scratch.delay;
     for (size_t k = 0; k < tapsPerSide; ++k)
-    {
-        for (size_t j = 0; j < count; ++j)
-            delay[j] = side[k].length * scratch.ts[j];
-        lines[side[k].line]->readAfter (delay, scratch.taps[k], count);
-    }
+        ScaledReads::after (*lines[side[k].line], scratch.ts, side[k].length, delay, scratch.taps[k], count);
 
     const auto& t = scratch.taps;
     for (size_t j = 0; j < count; ++j)

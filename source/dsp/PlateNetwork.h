@@ -76,7 +76,6 @@ private:
         alignas (16) float signal[longestRun];
         alignas (16) float sine[longestRun];
         alignas (16) float cosine[longestRun];
-        alignas (16) float ts[longestRun];
         alignas (16) float excursion[longestRun];
         alignas (16) float delay[longestRun];
         alignas (16) float read[longestRun];
@@ -85,6 +84,7 @@ private:
         alignas (16) float modulatedA[longestRun];
         alignas (16) float modulatedB[longestRun];
         alignas (16) float taps[network::tapsPerSide][longestRun];
+        RunValues ts;
         RunValues gain;
         RunValues damping;
     } scratch = {};

@@ -3,6 +3,7 @@
 #include "DelayLine.h"
 #include "NetworkLayout.h"
 #include "RunLength.h"
+#include "ScaledReads.h"
 
 #include <cstring>
 
@@ -60,7 +61,7 @@ struct TankHalf
         delay of the first all-pass, ts the length scale (rate times size), g the
         per-stage decay gain, c the damping pole. Every read of the run sees only
         samples written before it, as each delay is longer than the run. */
-    void process (const float* x, const float* modulatedDelay, const float* ts, const float* g, const float* c,
+    void process (const float* x, const float* modulatedDelay, const RunValues& ts, const float* g, const float* c,
                   size_t count) noexcept
     {
         float* const y1 = scratch[0];
@@ -70,9 +71,7 @@ struct TankHalf
 
         modulatedAllpassStage (x, modulatedDelay, y1, count);
 
-        for (size_t j = 0; j < count; ++j)
-            delay[j] = ts[j] * nominal[1];
-        delay1.readAhead (delay, z, count);
+        ScaledReads::ahead (delay1, ts, nominal[1], delay, z, count);
         delay1.write (y1, count);
 
         // Damping and decay: the loop's one serial recursion.
@@ -86,9 +85,7 @@ struct TankHalf
         dampState = damp;
 
         float* const r = z;
-        for (size_t j = 0; j < count; ++j)
-            delay[j] = ts[j] * nominal[2];
-        allpass2.readAhead (delay, r, count);
+        ScaledReads::ahead (allpass2, ts, nominal[2], delay, r, count);
         float* const b = delay;
         for (size_t j = 0; j < count; ++j)
             b[j] = r[j] * (-network::allpass2Gain) + x2[j];
