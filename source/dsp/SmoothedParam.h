@@ -73,8 +73,12 @@ private:
             std::fill (out, out + count, ramp.getTargetValue());
             return true;
         }
+        // Stepped as a local copy, which the stores to `out` cannot alias, so
+        // the ramp's state stays in registers.
+        auto local = ramp;
         for (size_t k = 0; k < count; ++k)
-            out[k] = ramp.getNextValue();
+            out[k] = local.getNextValue();
+        ramp = local;
         return false;
     }
 };
