@@ -8,3 +8,9 @@ set(SELVANE_SOURCES
     source/dsp/PlateNetwork.cpp
     source/dsp/ReverbEngine.cpp
 )
+
+# The engine enables no floating-point traps, so comparisons may run without
+# branches: clamps and selects then vectorise. Results are unchanged (no
+# fast-math, no contraction, no reassociation).
+set_source_files_properties(source/dsp/PlateNetwork.cpp source/dsp/ReverbEngine.cpp
+    PROPERTIES COMPILE_OPTIONS -fno-trapping-math)

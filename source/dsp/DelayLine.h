@@ -167,10 +167,11 @@ private:
             float fraction[chunk];
             for (size_t j = 0; j < n; ++j)
             {
-                // wholeDelay() in a form that vectorises: the same clamp, and
-                // the same whole part through a 32-bit conversion.
+                // wholeDelay() in a form that vectorises: the same clamp (a NaN
+                // still lands on the longest delay) and the same whole part.
                 const float d = delays[start + j];
-                const float clamped = d < 2.0f ? 2.0f : (d < longest ? d : longest);
+                const float shorter = d < longest ? d : longest;
+                const float clamped = shorter < 2.0f ? 2.0f : shorter;
                 whole[j] = static_cast<int32_t> (clamped);
                 fraction[j] = clamped - static_cast<float> (whole[j]);
             }
