@@ -77,8 +77,12 @@ void PlateNetwork::process (const float* u, const Controls& controls, size_t cou
 {
     float* const e = scratch.signal;
     std::copy (u, u + count, e);
-    diffuse (e, count);
     loopControls (controls, count);
+    tankA.readDelay1 (scratch.ts, scratch.delay, scratch.dampedA, count);
+    tankB.readDelay1 (scratch.ts, scratch.delay, scratch.dampedB, count);
+    recursions (controls.modRateHz, count);
+    modulation (controls.modDepth, count);
+    diffuse (e, count);
     tank (e, count);
     sumTaps (rightTaps, count, yR);
     sumTaps (leftTaps, count, yL);
@@ -102,18 +106,6 @@ void PlateNetwork::diffuse (float* e, size_t count) noexcept
 
 void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
 {
-    // With no modulation depth the sweep is 0 whatever the phase: skip the sine.
-    if (k.modDepth.constant && k.modDepth[0] == 0.0f)
-    {
-        lfo.advance (k.modRateHz, sampleRate, count);
-        std::fill (scratch.sine, scratch.sine + count, 0.0f);
-        std::fill (scratch.cosine, scratch.cosine + count, 0.0f);
-    }
-    else
-    {
-        lfo.process (k.modRateHz, sampleRate, count, scratch.sine, scratch.cosine);
-    }
-
     auto& ts = scratch.ts;
     ts.constant = k.size.constant;
     for (size_t j = 0; j < count; ++j)
@@ -128,10 +120,50 @@ void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
             g.values[j] = decayGain (k.size[j], k.decaySeconds[j]);
 
     OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping);
+}
 
+void PlateNetwork::recursions (const RunValues& modRateHz, size_t count) noexcept
+{
+    // The loop's one-sample recursions side by side in one loop, on local
+    // copies, so the processor overlaps their chains: each half's damping
+    // (delay1's output, read ahead, becomes the damped and decayed signal in
+    // place) and the oscillator's phase.
+    float dampA = tankA.dampState;
+    float dampB = tankB.dampState;
+    Lfo oscillator = lfo;
+    const float* const c = scratch.damping.values;
+    const float* const g = scratch.gain.values;
     for (size_t j = 0; j < count; ++j)
     {
-        const float excursion = k.modDepth[j] * maxExcursion * ts[j];
+        scratch.dampedA[j] = TankHalf::dampAndDecay (dampA, scratch.dampedA[j], c[j], g[j]);
+        scratch.dampedB[j] = TankHalf::dampAndDecay (dampB, scratch.dampedB[j], c[j], g[j]);
+        oscillator.advance (modRateHz[j], sampleRate);
+        scratch.phase[j] = oscillator.phase;
+    }
+    tankA.dampState = dampA;
+    tankB.dampState = dampB;
+    lfo = oscillator;
+}
+
+void PlateNetwork::modulation (const RunValues& modDepth, size_t count) noexcept
+{
+    // With no modulation depth the sweep is 0 whatever the phase: skip the sine.
+    if (modDepth.constant && modDepth[0] == 0.0f)
+    {
+        std::fill (scratch.sine, scratch.sine + count, 0.0f);
+        std::fill (scratch.cosine, scratch.cosine + count, 0.0f);
+    }
+    else
+    {
+        for (size_t j = 0; j < count; ++j)
+            dsp::sinCosFloat (scratch.phase[j] * dsp::twoPi, scratch.sine[j], scratch.cosine[j]);
+    }
+
+    // One oscillator, the halves a quarter cycle apart.
+    const float* const ts = scratch.ts.values;
+    for (size_t j = 0; j < count; ++j)
+    {
+        const float excursion = modDepth[j] * maxExcursion * ts[j];
         scratch.modulatedA[j] = ts[j] * tankALengths[0] + scratch.sine[j] * excursion;
         scratch.modulatedB[j] = ts[j] * tankBLengths[0] + scratch.cosine[j] * excursion;
     }
@@ -153,8 +185,8 @@ void PlateNetwork::tank (const float* e, size_t count) noexcept
     for (size_t j = 0; j < count; ++j)
         scratch.inputB[j] = read[j] * g[j] + e[j];
 
-    tankA.process (scratch.inputA, scratch.modulatedA, ts, g, scratch.damping.values, count);
-    tankB.process (scratch.inputB, scratch.modulatedB, ts, g, scratch.damping.values, count);
+    tankA.process (scratch.inputA, scratch.modulatedA, ts, scratch.dampedA, count);
+    tankB.process (scratch.inputB, scratch.modulatedB, ts, scratch.dampedB, count);
 }
 
 void PlateNetwork::sumTaps (const Tap (&side)[tapsPerSide], size_t count, float* y) noexcept

@@ -64,6 +64,8 @@ public:
 private:
     void diffuse (float* signal, size_t count) noexcept;
     void loopControls (const Controls& controls, size_t count) noexcept;
+    void recursions (const RunValues& modRateHz, size_t count) noexcept;
+    void modulation (const RunValues& modDepth, size_t count) noexcept;
     void tank (const float* e, size_t count) noexcept;
     void sumTaps (const network::Tap (&taps)[network::tapsPerSide], size_t count, float* y) noexcept;
 
@@ -74,8 +76,11 @@ private:
     struct Scratch
     {
         alignas (16) float signal[longestRun];
+        alignas (16) float phase[longestRun];
         alignas (16) float sine[longestRun];
         alignas (16) float cosine[longestRun];
+        alignas (16) float dampedA[longestRun];
+        alignas (16) float dampedB[longestRun];
         alignas (16) float excursion[longestRun];
         alignas (16) float delay[longestRun];
         alignas (16) float read[longestRun];

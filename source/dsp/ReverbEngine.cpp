@@ -77,13 +77,13 @@ void ReverbEngine::processRun (float* left, float* right, size_t count, Smoother
     MixFade::process (k[mixIndex], fade.target, fade.coefficient, fade.ramp, count, scratch.dry, scratch.wet);
     takeInput (left, right, count);
     preDelayStage (k[predelayIndex], count);
-    toneFilters (k[lowCutIndex], k[highCutIndex], count);
+    OnePole::poles (k[highCutIndex], sampleRate, count, scratch.highPole);
+    OnePole::poles (k[lowCutIndex], sampleRate, count, scratch.lowPole);
+    recursions (k[duckIndex], count, peaks.duckReductionDb);
     limitSize (k[sizeIndex], count);
     network.process (scratch.filtered,
                      {scratch.size, k[decayIndex], k[dampingIndex], k[modDepthIndex], k[modRateIndex]}, count,
                      scratch.yL, scratch.yR);
-    ducker.process (scratch.inputLeft, scratch.inputRight, k[duckIndex].values, scratch.wetScale, count,
-                    peaks.duckReductionDb);
     output (left, right, k[widthIndex], count, peaks);
 }
 
@@ -159,15 +159,16 @@ void ReverbEngine::preDelayStage (const RunValues& preDelayMs, size_t count) noe
     }
 }
 
-void ReverbEngine::toneFilters (const RunValues& lowCutHz, const RunValues& highCutHz, size_t count) noexcept
+void ReverbEngine::recursions (const RunValues& duckAmount, size_t count, float& largestReductionDb) noexcept
 {
-    OnePole::poles (highCutHz, sampleRate, count, scratch.highPole);
-    OnePole::poles (lowCutHz, sampleRate, count, scratch.lowPole);
-
-    // Two one-pole low-passes; the second one's output is subtracted, which
-    // turns it into a high-pass.
+    // The engine's one-sample recursions side by side in one loop, on local
+    // copies, so the processor overlaps their chains: the tone filters (two
+    // one-pole low-passes, the second subtracted, which makes it a high-pass)
+    // and the ducker.
     float highCut = highCutState;
     float lowCut = lowCutState;
+    Ducker duck = ducker;
+    float largest = largestReductionDb;
     for (size_t j = 0; j < count; ++j)
     {
         const float p = scratch.preDelayed[j];
@@ -175,9 +176,14 @@ void ReverbEngine::toneFilters (const RunValues& lowCutHz, const RunValues& high
         const float h = highCut;
         lowCut = h + scratch.lowPole[j] * (lowCut - h);
         scratch.filtered[j] = h - lowCut;
+
+        scratch.wetScale[j] = duck.process (scratch.inputLeft[j], scratch.inputRight[j], duckAmount[j]);
+        largest = std::max (largest, duck.duckReductionDb);
     }
     highCutState = highCut;
     lowCutState = lowCut;
+    ducker = duck;
+    largestReductionDb = largest;
 }
 
 void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept

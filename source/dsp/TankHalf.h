@@ -57,36 +57,36 @@ struct TankHalf
         delay2.writeZeros (count);
     }
 
-    /** A run of samples into the half: x its input, modulatedDelay the sweeping
-        delay of the first all-pass, ts the length scale (rate times size), g the
-        per-stage decay gain, c the damping pole. Every read of the run sees only
-        samples written before it, as each delay is longer than the run. */
-    void process (const float* x, const float* modulatedDelay, const RunValues& ts, const float* g, const float* c,
+    /** delay1's output over a run: read ahead, so only samples written before the run. */
+    void readDelay1 (const RunValues& ts, float* scratchDelays, float* z, size_t count) const noexcept
+    {
+        ScaledReads::ahead (delay1, ts, nominal[1], scratchDelays, z, count);
+    }
+
+    /** Damping low-pass and decay gain on one sample of delay1's output z: the
+        half's one recursion, kept apart so it can run beside the others. */
+    static float dampAndDecay (float& state, float z, float c, float g) noexcept
+    {
+        state = c * (state - z) + z;
+        return g * state;
+    }
+
+    /** The rest of a run through the half: x its input, modulatedDelay the
+        sweeping delay of the first all-pass, ts the length scale (rate times
+        size), x2 delay1's output after dampAndDecay(). Every read of the run
+        sees only samples written before it, as each delay is longer than the run. */
+    void process (const float* x, const float* modulatedDelay, const RunValues& ts, const float* x2,
                   size_t count) noexcept
     {
         float* const y1 = scratch[0];
-        float* const z = scratch[1];
-        float* const y2 = scratch[2];
-        float* const delay = scratch[3];
+        float* const r = scratch[1];
+        float* const b = scratch[2];
+        float* const y2 = scratch[3];
 
         modulatedAllpassStage (x, modulatedDelay, y1, count);
-
-        ScaledReads::ahead (delay1, ts, nominal[1], delay, z, count);
         delay1.write (y1, count);
 
-        // Damping and decay: the loop's one serial recursion.
-        float damp = dampState;
-        float* const x2 = y1;
-        for (size_t j = 0; j < count; ++j)
-        {
-            damp = c[j] * (damp - z[j]) + z[j];
-            x2[j] = g[j] * damp;
-        }
-        dampState = damp;
-
-        float* const r = z;
-        ScaledReads::ahead (allpass2, ts, nominal[2], delay, r, count);
-        float* const b = delay;
+        ScaledReads::ahead (allpass2, ts, nominal[2], y2, r, count);
         for (size_t j = 0; j < count; ++j)
             b[j] = r[j] * (-network::allpass2Gain) + x2[j];
         allpass2.write (b, count);
