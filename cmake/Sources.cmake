@@ -5,6 +5,7 @@ set(SELVANE_SOURCES
     source/SelvaneVerbProcessor.cpp
     source/StatePersistence.cpp
     source/dsp/DecayMeasurement.cpp
+    source/dsp/DelayLine.cpp
     source/dsp/PlateNetwork.cpp
     source/dsp/ReverbEngine.cpp
 )
@@ -12,5 +13,5 @@ set(SELVANE_SOURCES
 # The engine enables no floating-point traps, so comparisons may run without
 # branches: clamps and selects then vectorise. Results are unchanged (no
 # fast-math, no contraction, no reassociation).
-set_source_files_properties(source/dsp/PlateNetwork.cpp source/dsp/ReverbEngine.cpp
+set_source_files_properties(source/dsp/DelayLine.cpp source/dsp/PlateNetwork.cpp source/dsp/ReverbEngine.cpp
     PROPERTIES COMPILE_OPTIONS -fno-trapping-math)
