@@ -11,6 +11,17 @@
 
 namespace selvane
 {
+namespace
+{
+    bool allEqual (const int32_t* values, int32_t value) noexcept
+    {
+        bool same = true;
+        for (size_t k = 0; k < 8; ++k)
+            same &= values[k] == value;
+        return same;
+    }
+} // namespace
+
 // Runs of samples that share a whole delay read one contiguous window, so the
 // interpolation runs over plain arrays and vectorises.
 SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays, float* out,
@@ -36,8 +47,12 @@ SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays
 
         for (size_t j = 0; j < n;)
         {
+            // The whole delay changes seldom: look for the change eight samples at a time.
+            const int32_t sameWhole = whole[j];
             size_t end = j + 1;
-            while (end < n && whole[end] == whole[j])
+            while (end + 8 <= n && allEqual (whole + end, sameWhole))
+                end += 8;
+            while (end < n && whole[end] == sameWhole)
                 ++end;
             // Samples j .. end-1 read x3 .. x0 from a window that starts at
             // the oldest x3 and moves one sample per sample.
