@@ -73,15 +73,18 @@ void PlateNetwork::processSilence (const RunValues& modRateHz, size_t count) noe
     tankB.writeZeros (count);
 }
 
-void PlateNetwork::process (const float* u, const Controls& controls, size_t count, float* yL, float* yR) noexcept
+void PlateNetwork::beginRun (const Controls& controls, size_t count) noexcept
 {
-    float* const e = scratch.signal;
-    std::copy (u, u + count, e);
     loopControls (controls, count);
     tankA.readDelay1 (scratch.ts, scratch.delay, scratch.dampedA, count);
     tankB.readDelay1 (scratch.ts, scratch.delay, scratch.dampedB, count);
-    recursions (controls.modRateHz, count);
-    modulation (controls.modDepth, count);
+}
+
+void PlateNetwork::finishRun (const float* u, const RunValues& modDepth, size_t count, float* yL, float* yR) noexcept
+{
+    modulation (modDepth, count);
+    float* const e = scratch.signal;
+    std::copy (u, u + count, e);
     diffuse (e, count);
     tank (e, count);
     sumTaps (rightTaps, count, yR);
@@ -120,29 +123,6 @@ void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
             g.values[j] = decayGain (k.size[j], k.decaySeconds[j]);
 
     OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping);
-}
-
-void PlateNetwork::recursions (const RunValues& modRateHz, size_t count) noexcept
-{
-    // The loop's one-sample recursions side by side in one loop, on local
-    // copies, so the processor overlaps their chains: each half's damping
-    // (delay1's output, read ahead, becomes the damped and decayed signal in
-    // place) and the oscillator's phase.
-    float dampA = tankA.dampState;
-    float dampB = tankB.dampState;
-    Lfo oscillator = lfo;
-    const float* const c = scratch.damping.values;
-    const float* const g = scratch.gain.values;
-    for (size_t j = 0; j < count; ++j)
-    {
-        scratch.dampedA[j] = TankHalf::dampAndDecay (dampA, scratch.dampedA[j], c[j], g[j]);
-        scratch.dampedB[j] = TankHalf::dampAndDecay (dampB, scratch.dampedB[j], c[j], g[j]);
-        oscillator.advance (modRateHz[j], sampleRate);
-        scratch.phase[j] = oscillator.phase;
-    }
-    tankA.dampState = dampA;
-    tankB.dampState = dampB;
-    lfo = oscillator;
 }
 
 void PlateNetwork::modulation (const RunValues& modDepth, size_t count) noexcept

@@ -41,8 +41,41 @@ public:
         const RunValues& modRateHz;
     };
 
-    /** A run of the filtered mono input u into the network; the outputs go to yL and yR. */
-    void process (const float* u, const Controls& controls, size_t count, float* yL, float* yR) noexcept;
+    /** A run goes through the network in three steps: beginRun(), then
+        recurse() for each sample (beside the engine's own recursions, so the
+        processor overlaps them), then finishRun() with the filtered mono input u. */
+    void beginRun (const Controls& controls, size_t count) noexcept;
+
+    /** The loop's one-sample recursions: each half's damping and the oscillator's phase. */
+    struct Recursions
+    {
+        float dampA, dampB;
+        Lfo lfo;
+    };
+
+    Recursions recursionState() const noexcept { return {tankA.dampState, tankB.dampState, lfo}; }
+
+    void setRecursionState (const Recursions& r) noexcept
+    {
+        tankA.dampState = r.dampA;
+        tankB.dampState = r.dampB;
+        lfo = r.lfo;
+    }
+
+    /** Sample j of the recursions, on a local copy of their state: delay1's
+        output (read ahead) becomes, in place, the damped and decayed signal. */
+    void recurse (Recursions& r, float modRateHz, size_t j) noexcept
+    {
+        const float c = scratch.damping[j];
+        const float g = scratch.gain[j];
+        scratch.dampedA[j] = TankHalf::dampAndDecay (r.dampA, scratch.dampedA[j], c, g);
+        scratch.dampedB[j] = TankHalf::dampAndDecay (r.dampB, scratch.dampedB[j], c, g);
+        r.lfo.advance (modRateHz, sampleRate);
+        scratch.phase[j] = r.lfo.phase;
+    }
+
+    /** The rest of the run: modulation, input diffusion, both halves and the taps. */
+    void finishRun (const float* u, const RunValues& modDepth, size_t count, float* yL, float* yR) noexcept;
 
     /** True when every line and state holds +0, so silence in gives exactly +0 out. */
     bool holdsOnlyZeros() const noexcept;
@@ -64,7 +97,6 @@ public:
 private:
     void diffuse (float* signal, size_t count) noexcept;
     void loopControls (const Controls& controls, size_t count) noexcept;
-    void recursions (const RunValues& modRateHz, size_t count) noexcept;
     void modulation (const RunValues& modDepth, size_t count) noexcept;
     void tank (const float* e, size_t count) noexcept;
     void sumTaps (const network::Tap (&taps)[network::tapsPerSide], size_t count, float* y) noexcept;

@@ -79,11 +79,10 @@ void ReverbEngine::processRun (float* left, float* right, size_t count, Smoother
     preDelayStage (k[predelayIndex], count);
     OnePole::poles (k[highCutIndex], sampleRate, count, scratch.highPole);
     OnePole::poles (k[lowCutIndex], sampleRate, count, scratch.lowPole);
-    recursions (k[duckIndex], count, peaks.duckReductionDb);
     limitSize (k[sizeIndex], count);
-    network.process (scratch.filtered,
-                     {scratch.size, k[decayIndex], k[dampingIndex], k[modDepthIndex], k[modRateIndex]}, count,
-                     scratch.yL, scratch.yR);
+    network.beginRun ({scratch.size, k[decayIndex], k[dampingIndex], k[modDepthIndex], k[modRateIndex]}, count);
+    recursions (k[modRateIndex], k[duckIndex], count, peaks.duckReductionDb);
+    network.finishRun (scratch.filtered, k[modDepthIndex], count, scratch.yL, scratch.yR);
     output (left, right, k[widthIndex], count, peaks);
 }
 
@@ -159,14 +158,16 @@ void ReverbEngine::preDelayStage (const RunValues& preDelayMs, size_t count) noe
     }
 }
 
-void ReverbEngine::recursions (const RunValues& duckAmount, size_t count, float& largestReductionDb) noexcept
+void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duckAmount, size_t count,
+                               float& largestReductionDb) noexcept
 {
-    // The engine's one-sample recursions side by side in one loop, on local
-    // copies, so the processor overlaps their chains: the tone filters (two
-    // one-pole low-passes, the second subtracted, which makes it a high-pass)
-    // and the ducker.
+    // Every one-sample recursion of the signal path side by side in one loop,
+    // on local copies, so the processor overlaps their chains: the tone filters
+    // (two one-pole low-passes, the second subtracted, which makes it a
+    // high-pass), the loop's damping and oscillator, and the ducker.
     float highCut = highCutState;
     float lowCut = lowCutState;
+    auto loop = network.recursionState();
     Ducker duck = ducker;
     float largest = largestReductionDb;
     for (size_t j = 0; j < count; ++j)
@@ -177,11 +178,14 @@ void ReverbEngine::recursions (const RunValues& duckAmount, size_t count, float&
         lowCut = h + scratch.lowPole[j] * (lowCut - h);
         scratch.filtered[j] = h - lowCut;
 
+        network.recurse (loop, modRateHz[j], j);
+
         scratch.wetScale[j] = duck.process (scratch.inputLeft[j], scratch.inputRight[j], duckAmount[j]);
         largest = std::max (largest, duck.duckReductionDb);
     }
     highCutState = highCut;
     lowCutState = lowCut;
+    network.setRecursionState (loop);
     ducker = duck;
     largestReductionDb = largest;
 }
