@@ -1,13 +1,6 @@
 #include "DelayLine.h"
 
-// Wider vectors where the processor has them, chosen once when the program
-// loads. Plain adds and multiplies round the same at every vector width, and
-// no fused multiply-add is enabled, so every result stays the same.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    #define SELVANE_WIDE_VECTORS __attribute__ ((target_clones ("avx2", "default")))
-#else
-    #define SELVANE_WIDE_VECTORS
-#endif
+#include "WideVectors.h"
 
 namespace selvane
 {

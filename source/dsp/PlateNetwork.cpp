@@ -3,6 +3,7 @@
 #include "FastMath.h"
 #include "OnePole.h"
 #include "ScaledReads.h"
+#include "WideVectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,7 @@ void PlateNetwork::finishRun (const float* u, const RunValues& modDepth, size_t 
     sumTaps (leftTaps, count, yL);
 }
 
-void PlateNetwork::diffuse (float* e, size_t count) noexcept
+SELVANE_WIDE_VECTORS void PlateNetwork::diffuse (float* e, size_t count) noexcept
 {
     float* const d = scratch.read;
     float* const v = scratch.delay;
@@ -107,7 +108,7 @@ void PlateNetwork::diffuse (float* e, size_t count) noexcept
     }
 }
 
-void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
+SELVANE_WIDE_VECTORS void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
 {
     auto& ts = scratch.ts;
     ts.constant = k.size.constant;
@@ -125,7 +126,7 @@ void PlateNetwork::loopControls (const Controls& k, size_t count) noexcept
     OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping);
 }
 
-void PlateNetwork::modulation (const RunValues& modDepth, size_t count) noexcept
+SELVANE_WIDE_VECTORS void PlateNetwork::modulation (const RunValues& modDepth, size_t count) noexcept
 {
     // With no modulation depth the sweep is 0 whatever the phase: skip the sine.
     if (modDepth.constant && modDepth[0] == 0.0f)
@@ -149,7 +150,7 @@ void PlateNetwork::modulation (const RunValues& modDepth, size_t count) noexcept
     }
 }
 
-void PlateNetwork::tank (const float* e, size_t count) noexcept
+SELVANE_WIDE_VECTORS void PlateNetwork::tank (const float* e, size_t count) noexcept
 {
     const auto& ts = scratch.ts;
     const float* const g = scratch.gain.values;
@@ -169,7 +170,7 @@ void PlateNetwork::tank (const float* e, size_t count) noexcept
     tankB.process (scratch.inputB, scratch.modulatedB, ts, scratch.dampedB, count);
 }
 
-void PlateNetwork::sumTaps (const Tap (&side)[tapsPerSide], size_t count, float* y) noexcept
+SELVANE_WIDE_VECTORS void PlateNetwork::sumTaps (const Tap (&side)[tapsPerSide], size_t count, float* y) noexcept
 {
     const DelayLine* const lines[] = {&tankA.delay1, &tankA.allpass2, &tankA.delay2,
                                       &tankB.delay1, &tankB.allpass2, &tankB.delay2};

@@ -2,6 +2,7 @@
 
 #include "MixFade.h"
 #include "OnePole.h"
+#include "WideVectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,7 @@ void ReverbEngine::processSilence (float* left, float* right, size_t count, Smoo
     std::fill (right, right + count, 0.0f);
 }
 
-void ReverbEngine::takeInput (const float* left, const float* right, size_t count) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::takeInput (const float* left, const float* right, size_t count) noexcept
 {
     // A non-finite sample would circulate in the loop for ever: the wet path
     // takes it as silence, the dry path passes it as the host gave it.
@@ -130,7 +131,7 @@ void ReverbEngine::takeInput (const float* left, const float* right, size_t coun
     }
 }
 
-void ReverbEngine::preDelayStage (const RunValues& preDelayMs, size_t count) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::preDelayStage (const RunValues& preDelayMs, size_t count) noexcept
 {
     const float fs = sampleRate;
     float* const delay = scratch.delay;
@@ -190,7 +191,7 @@ void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duck
     largestReductionDb = largest;
 }
 
-void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept
 {
     using network::maxSize;
     using network::minSize;
@@ -199,7 +200,8 @@ void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept
         scratch.size.values[j] = size[j] < minSize ? minSize : std::min (maxSize, size[j]);
 }
 
-void ReverbEngine::output (float* left, float* right, const RunValues& width, size_t count, BlockPeaks& peaks) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::output (float* left, float* right, const RunValues& width, size_t count,
+                                                BlockPeaks& peaks) noexcept
 {
     for (size_t j = 0; j < count; ++j)
     {
