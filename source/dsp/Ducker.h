@@ -43,9 +43,7 @@ struct Ducker
     /** One sample of dry input and the "duck" amount (0..1); returns the wet scale. */
     float process (float xL, float xR, float amount) noexcept
     {
-        const float level = std::max (std::abs (xR), std::abs (xL));
-        const float a = level > duckEnvelope ? envAttack : envRelease;
-        duckEnvelope = (level - duckEnvelope) * a + duckEnvelope;
+        follow (xL, xR);
 
         const float depth = amount < 0.0f ? 0.0f : std::min (1.0f, amount) * maxReductionDb;
         // With no depth the target is 0 whatever the level: skip the logarithm.
@@ -58,6 +56,19 @@ struct Ducker
             return wetGain;
         return dsp::exp10Float (duckReductionDb / (-20.0f)) * wetGain;
     }
+
+    /** The level follower alone: all process() does while the reduction rests at
+        0 with no depth (see restsWithoutDepth()), where the wet scale stays wetGain. */
+    void follow (float xL, float xR) noexcept
+    {
+        const float level = std::max (std::abs (xR), std::abs (xL));
+        const float a = level > duckEnvelope ? envAttack : envRelease;
+        duckEnvelope = (level - duckEnvelope) * a + duckEnvelope;
+    }
+
+    /** True when an amount of 0 or less meets a reduction of exactly 0: the
+        target is then 0 and the reduction stays at +0 whatever the level. */
+    bool restsWithoutDepth (float amount) const noexcept { return amount <= 0.0f && duckReductionDb == 0.0f; }
 
     /** process() for a run of samples; the largest reduction reached is folded into `largestDb`. */
     void process (const float* xL, const float* xR, const float* amount, float* wetScale, size_t count,

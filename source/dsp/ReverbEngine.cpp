@@ -171,6 +171,13 @@ void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duck
     auto loop = network.recursionState();
     Ducker duck = ducker;
     float largest = largestReductionDb;
+    const bool duckRests = duckAmount.constant && ducker.restsWithoutDepth (duckAmount[0]);
+    if (duckRests)
+    {
+        duck.duckReductionDb = 0.0f;
+        largest = std::max (largest, 0.0f);
+        std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
+    }
     for (size_t j = 0; j < count; ++j)
     {
         const float p = scratch.preDelayed[j];
@@ -181,8 +188,15 @@ void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duck
 
         network.recurse (loop, modRateHz[j], j);
 
-        scratch.wetScale[j] = duck.process (scratch.inputLeft[j], scratch.inputRight[j], duckAmount[j]);
-        largest = std::max (largest, duck.duckReductionDb);
+        if (duckRests)
+        {
+            duck.follow (scratch.inputLeft[j], scratch.inputRight[j]);
+        }
+        else
+        {
+            scratch.wetScale[j] = duck.process (scratch.inputLeft[j], scratch.inputRight[j], duckAmount[j]);
+            largest = std::max (largest, duck.duckReductionDb);
+        }
     }
     highCutState = highCut;
     lowCutState = lowCut;
