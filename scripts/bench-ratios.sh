@@ -2,11 +2,19 @@
 # Runs selvane-bench with repetitions in random order and prints, for every
 # load, the median cost per frame and its ratio to the framework's reverb run
 # the same way in the same process. Extra arguments go to the benchmark.
+#   scripts/bench-ratios.sh            the bare processor (selvane-bench)
+#   HOSTED=1 scripts/bench-ratios.sh   the built VST3 through the framework's hosting
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bench=build/benchmarks/selvane-bench
-[ -x "$bench" ] || { echo "build selvane-bench first: scripts/build.sh selvane-bench" >&2; exit 1; }
+if [ -n "${HOSTED:-}" ]; then
+    target=selvane-bench-hosted
+    bench=build/benchmarks/selvane-bench-hosted_artefacts/Release/selvane-bench-hosted
+else
+    target=selvane-bench
+    bench=build/benchmarks/selvane-bench
+fi
+[ -x "$bench" ] || { echo "build $target first: scripts/build.sh $target" >&2; exit 1; }
 
 "$bench" --benchmark_repetitions="${REPETITIONS:-7}" --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true "$@" 2>/dev/null | sort |

@@ -45,6 +45,9 @@ namespace
         return [fallback] (const juce::String& text) { return parseNumber (text, fallback); };
     }
 
+    constexpr float meterReleaseSeconds = 0.3f; // time constant of the meters' decaying hold
+    constexpr float meterFloor = 0.0001f;       // held peaks below this show as silence (-80 dBFS)
+
     constexpr float skewEighthRoot = 0.35355338f; // nearest float to sqrt (1/8)
 
     struct SmootherSetup
@@ -164,7 +167,7 @@ void SelvaneVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void SelvaneVerbProcessor::publishMeters (const BlockPeaks& peaks, int numSamples) noexcept
 {
-    const float k = std::exp ((static_cast<float> (numSamples) / std::max (1.0f, sampleRate)) / (-0.3f));
+    const float k = std::exp ((static_cast<float> (numSamples) / std::max (1.0f, sampleRate)) / (-meterReleaseSeconds));
     const bool wanted = meteringWanted.load();
 
     if (wanted != meteringSeen)
@@ -187,7 +190,7 @@ void SelvaneVerbProcessor::publishMeters (const BlockPeaks& peaks, int numSample
     {
         float h = std::max (peakHold[i] * k, blockPeaks[i]);
         // An infinite peak would hold for ever; it shows as silence instead.
-        if (h < 0.0001f || !std::isfinite (h))
+        if (h < meterFloor || !std::isfinite (h))
             h = 0.0f;
         peakHold[i] = h;
         meterLevels[i].store (h, std::memory_order_relaxed);

@@ -19,11 +19,15 @@ namespace selvane
 class DelayLine final
 {
 public:
-    /** Smallest power of two that holds a delay of `samples` plus 16 of headroom. */
+    /** Samples beyond the longest delay: room for the interpolation's neighbours
+        and for a run's reads behind its own writes. */
+    static constexpr size_t headroom = 16;
+
+    /** Smallest power of two that holds a delay of `samples` plus the headroom. */
     static size_t capacityFor (size_t wholeSamples)
     {
         size_t n = 1;
-        while (n < wholeSamples + 16)
+        while (n < wholeSamples + headroom)
             n <<= 1;
         return n;
     }

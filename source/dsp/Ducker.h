@@ -23,6 +23,7 @@ struct Ducker
     static constexpr float maxReductionDb = 24.0f;
     static constexpr float restingReductionDb = 0.0001f; // below this the wet scale is the plain wet gain
     static constexpr float wetGain = 0.6f;
+    static constexpr float dbPerDecade = 20.0f; // decibels per power of ten of amplitude
 
     explicit Ducker (float sampleRateHz)
         : envAttack (coefficient (envelopeAttackSeconds, sampleRateHz))
@@ -54,7 +55,7 @@ struct Ducker
 
         if (duckReductionDb < restingReductionDb)
             return wetGain;
-        return dsp::exp10Float (duckReductionDb / (-20.0f)) * wetGain;
+        return dsp::exp10Float (duckReductionDb / (-dbPerDecade)) * wetGain;
     }
 
     /** The level follower alone: all process() does while the reduction rests at
@@ -116,7 +117,7 @@ private:
     /** Where an envelope sits between the onset (0) and full depth (1). */
     static float position (float envelope) noexcept
     {
-        const float levelDb = 20.0f * std::log10 (std::max (floorLevel, envelope));
+        const float levelDb = dbPerDecade * std::log10 (std::max (floorLevel, envelope));
         const float t = (levelDb - onsetDb) / rangeDb;
         return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     }
