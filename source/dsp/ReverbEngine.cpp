@@ -34,6 +34,7 @@ ReverbEngine::ReverbEngine (float sampleRateHz)
     , network (sampleRateHz)
     , ducker (sampleRateHz)
     , runLength (PlateNetwork::longestSafeRun (sampleRateHz))
+    , bypassCoefficient (MixFade::bypassCoefficient (sampleRateHz))
 {
     preDelay.prepare (DelayLine::capacityFor (static_cast<size_t> (maxPreDelayMs * secondsPerMs * sampleRate)));
 }
@@ -55,7 +56,7 @@ bool ReverbEngine::isIdle() const noexcept
 void ReverbEngine::process (float* left, float* right, int numSamples, Smoothers& smoothers, float bypassTarget,
                             float& bypassRamp, BlockPeaks& peaks) noexcept
 {
-    const Fade fade{bypassTarget, MixFade::bypassCoefficient (sampleRate), bypassRamp};
+    const Fade fade{bypassTarget, bypassCoefficient, bypassRamp};
     const auto total = static_cast<size_t> (std::max (0, numSamples));
     for (size_t start = 0; start < total;)
     {

@@ -109,6 +109,7 @@ private:
     PlateNetwork network;
     Ducker ducker;
     size_t runLength;
+    float bypassCoefficient; // the bypass fade's one-pole coefficient at this rate
 
     // Per-run working space, not state.
     struct Scratch
