@@ -5,6 +5,7 @@
 // way in the same process, so figures compare as ratios on a shared, noisy machine.
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +80,18 @@ inline void baselineBenchmark (benchmark::State& state)
         state, Load::settled, {},
         [&reverb] (juce::AudioBuffer<float>& buffer)
         { reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples()); });
+}
+
+/** The benchmark library's command line and run, with the framework initialised. */
+inline int runBenchmarks (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 inline void scenarios (benchmark::internal::Benchmark* b)

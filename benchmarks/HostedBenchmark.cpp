@@ -7,8 +7,6 @@
 
 #include "BenchmarkSupport.h"
 
-#include <juce_events/juce_events.h>
-
 #include <cstring>
 
 namespace
@@ -62,19 +60,11 @@ BENCHMARK (baselineBenchmark)->Apply (scenarios);
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp (argv[i], "--plugin=", 9) == 0)
         {
             bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i] + 9).getFullPathName();
-            argv[i] = argv[--argc]; // not an option of the benchmark library
-            --i;
+            argv[i--] = argv[--argc]; // not an option of the benchmark library
         }
-
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv);
 }

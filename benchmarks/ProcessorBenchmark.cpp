@@ -6,8 +6,6 @@
 
 #include "SelvaneVerbProcessor.h"
 
-#include <juce_events/juce_events.h>
-
 namespace
 {
 using namespace selvane::bench;
@@ -33,13 +31,4 @@ BENCHMARK_CAPTURE (processorBenchmark, automation, Load::automation)->Apply (sce
 BENCHMARK_CAPTURE (processorBenchmark, silence, Load::silence)->Apply (scenarios);
 BENCHMARK (baselineBenchmark)->Apply (scenarios);
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main (int argc, char** argv) { return runBenchmarks (argc, argv); }
