@@ -48,11 +48,14 @@ SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays
             while (end < n && whole[end] == sameWhole)
                 ++end;
             // Samples j .. end-1 read x3 .. x0 from a window that starts at
-            // the oldest x3 and moves one sample per sample.
+            // the oldest x3 and moves one sample per sample. The loop runs on
+            // to a whole number of vectors where the chunk allows; the samples
+            // past `end` are computed again, rightly, by the next group.
+            const size_t stop = std::min (n, j + ((end - j + 7) & ~size_t{7}));
             float copy[chunk + 3];
             const auto i = static_cast<size_t> (whole[j]);
-            const float* x = window ((first + start + j - i - 2) & mask, end - j + 3, copy);
-            for (size_t k = j; k < end; ++k)
+            const float* x = window ((first + start + j - i - 2) & mask, stop - j + 3, copy);
+            for (size_t k = j; k < stop; ++k)
             {
                 const size_t m = k - j;
                 out[start + k] = interpolate (x[m + 3], x[m + 2], x[m + 1], x[m], fraction[k]);
