@@ -7,5 +7,15 @@ set(SELVANE_SOURCES
     source/PresetState.cpp
     source/StatePersistence.cpp
     source/dsp/DecayMeasurement.cpp
+    source/dsp/DelayLine.cpp
+    source/dsp/PlateNetwork.cpp
     source/dsp/ReverbEngine.cpp
+    source/dsp/TankHalf.cpp
 )
+
+# The engine enables no floating-point traps, so comparisons may run without
+# branches: clamps and selects then vectorise. Results are unchanged (no
+# fast-math, no contraction, no reassociation).
+set_source_files_properties(source/dsp/DelayLine.cpp source/dsp/PlateNetwork.cpp source/dsp/ReverbEngine.cpp
+    source/dsp/TankHalf.cpp
+    PROPERTIES COMPILE_OPTIONS -fno-trapping-math)

@@ -7,6 +7,15 @@
 
 namespace selvane
 {
+namespace
+{
+    constexpr float meterReleaseSeconds = 0.3f; // time constant of the meters' decaying hold
+    constexpr float meterFloor = 0.0001f;       // held peaks below this show as silence (-80 dBFS)
+
+    // The pre-delay line is sized for the longest pre-delay the parameter allows.
+    static_assert (rowOf (Param::predelay).maximum == ReverbEngine::maxPreDelayMs);
+} // namespace
+
 SelvaneVerbProcessor::SelvaneVerbProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -92,7 +101,7 @@ void SelvaneVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void SelvaneVerbProcessor::publishMeters (const BlockPeaks& peaks, int numSamples) noexcept
 {
-    const float k = std::exp ((static_cast<float> (numSamples) / std::max (1.0f, sampleRate)) / (-0.3f));
+    const float k = std::exp ((static_cast<float> (numSamples) / std::max (1.0f, sampleRate)) / (-meterReleaseSeconds));
     const bool wanted = meteringWanted.load();
 
     if (wanted != meteringSeen)
@@ -115,7 +124,7 @@ void SelvaneVerbProcessor::publishMeters (const BlockPeaks& peaks, int numSample
     {
         float h = std::max (peakHold[i] * k, blockPeaks[i]);
         // An infinite peak would hold for ever; it shows as silence instead.
-        if (h < 0.0001f || !std::isfinite (h))
+        if (h < meterFloor || !std::isfinite (h))
             h = 0.0f;
         peakHold[i] = h;
         meterLevels[i].store (h, std::memory_order_relaxed);

@@ -4,20 +4,30 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace selvane
 {
 /** Circular float buffer with a power-of-two length, read at fractional delays
-    with 4-point Catmull-Rom interpolation. Allocates only in prepare(). */
+    with 4-point Catmull-Rom interpolation. Allocates only in prepare().
+
+    Besides single samples it reads and writes runs of samples: a run of reads
+    gives, sample for sample, exactly what read() would give at the moment
+    that sample is processed, as long as the run never reads a sample the run
+    itself has yet to write (the callers keep runs shorter than their delays). */
 class DelayLine final
 {
 public:
-    /** Smallest power of two that holds a delay of `samples` plus 16 of headroom. */
+    /** Samples beyond the longest delay: room for the interpolation's neighbours
+        and for a run's reads behind its own writes. */
+    static constexpr size_t headroom = 16;
+
+    /** Smallest power of two that holds a delay of `samples` plus the headroom. */
     static size_t capacityFor (size_t wholeSamples)
     {
         size_t n = 1;
-        while (n < wholeSamples + 16)
+        while (n < wholeSamples + headroom)
             n <<= 1;
         return n;
     }
@@ -28,13 +38,14 @@ public:
     {
         buffer.assign (length, 0.0f);
         mask = length - 1;
-        writeIndex = 0;
+        clear();
     }
 
     void clear()
     {
         std::fill (buffer.begin(), buffer.end(), 0.0f);
         writeIndex = 0;
+        zerosAtEnd = buffer.size();
     }
 
     size_t size() const noexcept { return buffer.size(); }
@@ -43,19 +54,89 @@ public:
     {
         buffer[writeIndex] = v;
         writeIndex = (writeIndex + 1) & mask;
+        zerosAtEnd = isPositiveZero (v) ? std::min (zerosAtEnd + 1, buffer.size()) : 0;
     }
 
     /** The sample `delaySamples` back, clamped to [2, N - 4]. */
     float read (float delaySamples) const noexcept
     {
-        float x0, x1, x2, x3, f;
-        gather (delaySamples, x0, x1, x2, x3, f);
-        return interpolate (x0, x1, x2, x3, f);
+        float f;
+        const size_t i = wholeDelay (delaySamples, f);
+        const size_t w = writeIndex;
+        return interpolate (buffer[(w - i + 1) & mask], buffer[(w - i) & mask], buffer[(w - i - 1) & mask],
+                            buffer[(w - i - 2) & mask], f);
     }
 
-    /** First half of read(): clamps the delay and fetches the four samples
-        around it (x1 at the whole delay, x0 one newer, x2 and x3 older). */
-    void gather (float delaySamples, float& x0, float& x1, float& x2, float& x3, float& f) const noexcept
+    /** 4-point Catmull-Rom at fraction f: x1 at the whole delay, x0 one newer, x2 and x3 older. */
+    static float interpolate (float x0, float x1, float x2, float x3, float f) noexcept
+    {
+        const float c3 = (x3 - x0) * 0.5f + (x1 - x2) * 1.5f;
+        const float c2 = x3 * (-0.5f) + (x2 * 2.0f + (x1 * (-2.5f) + x0));
+        const float c1 = (x2 - x0) * 0.5f;
+        return ((c3 * f + c2) * f + c1) * f + x1;
+    }
+
+    /** Appends `count` samples (at most size()), oldest first. */
+    void write (const float* v, size_t count) noexcept
+    {
+        const size_t first = std::min (count, buffer.size() - writeIndex);
+        std::copy (v, v + first, buffer.data() + writeIndex);
+        std::copy (v + first, v + count, buffer.data());
+        writeIndex = (writeIndex + count) & mask;
+
+        size_t nonZero = count; // one past the last sample that is not +0
+        while (nonZero > 0 && isPositiveZero (v[nonZero - 1]))
+            --nonZero;
+        zerosAtEnd = nonZero == 0 ? std::min (zerosAtEnd + count, buffer.size()) : count - nonZero;
+    }
+
+    /** Appends `count` samples of +0; touches no memory while the line holds only zeros. */
+    void writeZeros (size_t count) noexcept
+    {
+        if (!holdsOnlyZeros())
+            for (size_t k = 0; k < count; ++k)
+                buffer[(writeIndex + k) & mask] = 0.0f;
+        writeIndex = (writeIndex + count) & mask;
+        zerosAtEnd = std::min (zerosAtEnd + count, buffer.size());
+    }
+
+    /** True when every sample is +0, so every read gives +0. */
+    bool holdsOnlyZeros() const noexcept { return zerosAtEnd == buffer.size(); }
+
+    /** Reads for the next `count` samples before any of them is written:
+        out[j] is what read (delays[j]) gives once j more samples are written.
+        Exact only while every delay is at least count + 1 samples. */
+    void readAhead (const float* delays, float* out, size_t count) const noexcept
+    {
+        readFrom (writeIndex, delays, out, count);
+    }
+
+    /** readAhead() at one delay for the whole run. */
+    void readAhead (float delay, float* out, size_t count) const noexcept { readFrom (writeIndex, delay, out, count); }
+
+    /** Reads for the last `count` samples written: out[j] is what read (delays[j])
+        gave just before sample j of them was written (a pre-delay whose input is
+        known in advance). Exact while every delay is at most size() - count - 2. */
+    void readBehind (const float* delays, float* out, size_t count) const noexcept
+    {
+        readFrom (writeIndex - count, delays, out, count);
+    }
+
+    /** Reads for the last `count` samples written: out[j] is what read (delays[j])
+        gave just after sample j of them was written (the output taps). */
+    void readAfter (const float* delays, float* out, size_t count) const noexcept
+    {
+        readFrom (writeIndex - count + 1, delays, out, count);
+    }
+
+    /** readAfter() at one delay for the whole run. */
+    void readAfter (float delay, float* out, size_t count) const noexcept
+    {
+        readFrom (writeIndex - count + 1, delay, out, count);
+    }
+
+    /** The whole part of a delay after the clamp to [2, N - 4]; f gets the fraction. */
+    size_t wholeDelay (float delaySamples, float& f) const noexcept
     {
         // Written as comparisons so they compile to plain min/max; a NaN delay
         // fails both tests and reads at the longest delay.
@@ -65,26 +146,37 @@ public:
         // 0 <= d < 2^31 here, so the 32-bit conversion gives the same whole part.
         const auto i = static_cast<size_t> (static_cast<uint32_t> (static_cast<int32_t> (d)));
         f = d - static_cast<float> (i);
-        const size_t w = writeIndex;
-
-        x0 = buffer[(w - i + 1) & mask];
-        x1 = buffer[(w - i) & mask];
-        x2 = buffer[(w - i - 1) & mask];
-        x3 = buffer[(w - i - 2) & mask];
-    }
-
-    /** Second half of read(): 4-point Catmull-Rom at fraction f. */
-    static float interpolate (float x0, float x1, float x2, float x3, float f) noexcept
-    {
-        const float c3 = (x3 - x0) * 0.5f + (x1 - x2) * 1.5f;
-        const float c2 = x3 * (-0.5f) + (x2 * 2.0f + (x1 * (-2.5f) + x0));
-        const float c1 = (x2 - x0) * 0.5f;
-        return ((c3 * f + c2) * f + c1) * f + x1;
+        return i;
     }
 
 private:
+    static bool isPositiveZero (float v) noexcept
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return bits == 0;
+    }
+
+    /** out[j] = read (delays[j]) with the write position at first + j. */
+    void readFrom (size_t first, const float* delays, float* out, size_t count) const noexcept;
+
+    /** readFrom() at one delay: one window, one fraction. */
+    void readFrom (size_t first, float delay, float* out, size_t count) const noexcept;
+
+    /** `length` consecutive samples from `from` on: in place, or copied when they wrap. */
+    const float* window (size_t from, size_t length, float* copy) const noexcept
+    {
+        if (from + length <= buffer.size())
+            return buffer.data() + from;
+        const size_t first = buffer.size() - from;
+        std::copy (buffer.data() + from, buffer.data() + buffer.size(), copy);
+        std::copy (buffer.data(), buffer.data() + (length - first), copy + first);
+        return copy;
+    }
+
     std::vector<float> buffer;
     size_t mask = 0;
     size_t writeIndex = 0;
+    size_t zerosAtEnd = 0; // how many of the newest samples are +0, at most size()
 };
 } // namespace selvane

@@ -4,6 +4,9 @@
 
 namespace selvane::dsp
 {
+constexpr float pi = 3.1415927f;
+constexpr float twoPi = 6.2831855f; // exactly 2 * pi in float
+
 /** 10^x in single precision with the C library's exp10f where it exists. */
 inline float exp10Float (float x) noexcept
 {

@@ -1,232 +1,237 @@
 #include "ReverbEngine.h"
 
-#include "BatchedReads.h"
-#include "FastMath.h"
+#include "MixFade.h"
+#include "OnePole.h"
+#include "WideVectors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace selvane
 {
 namespace
 {
-    constexpr float twoPi = 6.2831855f;
+    constexpr float secondsPerMs = 0.001f;
+    constexpr float shortestPreDelay = 2.0f; // samples: the line is read before it is written
 
-    // Network lengths in samples at the reference rate.
-    constexpr float diffuserLengths[4] = {142.0f, 107.0f, 379.0f, 277.0f};
-    constexpr float diffuserGains[4] = {0.75f, 0.75f, 0.625f, 0.625f};
-    constexpr float tankALengths[4] = {672.0f, 4453.0f, 1800.0f, 3720.0f};
-    constexpr float tankBLengths[4] = {908.0f, 4217.0f, 2656.0f, 3163.0f};
-    constexpr float loopLengthSum = 21589.0f; // all eight tank lengths
-    constexpr float maxExcursion = 24.0f;
-
-    /** Pole of a one-pole low-pass at `hz`, the corner kept below Nyquist. */
-    float lowPassPole (float hz, float fs) noexcept { return std::exp (std::min (0.49f * fs, hz) * (-twoPi) / fs); }
+    bool allPositiveZeros (const float* left, const float* right, size_t count) noexcept
+    {
+        uint32_t any = 0;
+        for (size_t j = 0; j < count; ++j)
+        {
+            uint32_t l, r;
+            std::memcpy (&l, left + j, sizeof (l));
+            std::memcpy (&r, right + j, sizeof (r));
+            any |= l | r;
+        }
+        return any == 0;
+    }
 } // namespace
 
 ReverbEngine::ReverbEngine (float sampleRateHz)
-    : sampleRate (sampleRateHz), rateScale (sampleRateHz / referenceRate), ducker (sampleRateHz)
+    : sampleRate (sampleRateHz)
+    , network (sampleRateHz)
+    , ducker (sampleRateHz)
+    , runLength (PlateNetwork::longestSafeRun (sampleRateHz))
+    , bypassCoefficient (MixFade::bypassCoefficient (sampleRateHz))
 {
-    preDelay.prepare (DelayLine::capacityFor (static_cast<size_t> (0.5f * sampleRate)));
-
-    for (size_t i = 0; i < diffusers.size(); ++i)
-        diffusers[i].prepare (
-            DelayLine::capacityFor (static_cast<size_t> (std::ceil (diffuserLengths[i] * rateScale))));
-
-    tankA.prepare (tankALengths, rateScale);
-    tankB.prepare (tankBLengths, rateScale);
+    preDelay.prepare (DelayLine::capacityFor (static_cast<size_t> (maxPreDelayMs * secondsPerMs * sampleRate)));
 }
 
 void ReverbEngine::clear() noexcept
 {
     preDelay.clear();
-    for (auto& line : diffusers)
-        line.clear();
-    tankA.clear();
-    tankB.clear();
+    network.clear();
     highCutState = 0.0f;
     lowCutState = 0.0f;
-    lfoPhase = 0.0f;
     ducker.clear();
 }
 
-float ReverbEngine::decayGain (float size, float decaySeconds) noexcept
+bool ReverbEngine::isIdle() const noexcept
 {
-    return std::min (0.9995f, dsp::exp10Float (((size * loopLengthSum) / referenceRate * (-3.0f)) /
-                                               (std::max (0.05f, decaySeconds) * 4.0f)));
-}
-
-ReverbEngine::Stereo ReverbEngine::network (float u, float size, float decaySeconds, float dampingHz, float modDepth,
-                                            float modRateHz) noexcept
-{
-    const float fs = sampleRate;
-
-    lfoPhase = lfoPhase + modRateHz / fs;
-    if (lfoPhase >= 1.0f)
-        lfoPhase -= 1.0f;
-
-    // Per-stage decay gain: four stages per trip give -60 dB after decaySeconds.
-    if (!reuseCoefficients || size != cachedSize || decaySeconds != cachedDecay)
-    {
-        cachedSize = size;
-        cachedDecay = decaySeconds;
-        cachedGain = decayGain (size, decaySeconds);
-    }
-    const float g = cachedGain;
-
-    const float ts = rateScale * size;
-    float dA[4], dB[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        dA[i] = ts * tankALengths[i];
-        dB[i] = ts * tankBLengths[i];
-    }
-
-    if (!reuseCoefficients || dampingHz != dampingCoeff.input)
-        dampingCoeff = {dampingHz, lowPassPole (dampingHz, fs)};
-    const float c = dampingCoeff.value;
-
-    // One oscillator, the halves a quarter cycle apart.
-    const float excursion = modDepth * maxExcursion * ts;
-    float sn, cs;
-    dsp::sinCosFloat (lfoPhase * twoPi, sn, cs);
-
-    // Every line is read before it is written, so all twelve reads of this
-    // sample can be made at once: the four diffusers, the two cross-feeds and
-    // the three lines of each half.
-    BatchedReads<12> before;
-    for (size_t i = 0; i < diffusers.size(); ++i)
-        before.gather (i, diffusers[i], diffuserLengths[i] * rateScale);
-    before.gather (4, tankB.delay2, dB[3]);
-    before.gather (5, tankA.delay2, dA[3]);
-    before.gather (6, tankA.modulatedAllpass, dA[0] + sn * excursion);
-    before.gather (7, tankA.delay1, dA[1]);
-    before.gather (8, tankA.allpass2, dA[2]);
-    before.gather (9, tankB.modulatedAllpass, dB[0] + cs * excursion);
-    before.gather (10, tankB.delay1, dB[1]);
-    before.gather (11, tankB.allpass2, dB[2]);
-    before.interpolate();
-
-    // Input diffusion: four all-passes in series.
-    float e = u;
-    for (size_t i = 0; i < diffusers.size(); ++i)
-    {
-        const float d = before.out[i];
-        const float v = d * (-diffuserGains[i]) + e;
-        diffusers[i].write (v);
-        e = v * diffuserGains[i] + d;
-    }
-
-    // Each half is fed by the other's end.
-    const float inA = before.out[4] * g + e;
-    const float inB = before.out[5] * g + e;
-    tankA.process (inA, g, c, before.out + 6);
-    tankB.process (inB, g, c, before.out + 9);
-
-    // Fourteen taps, read after both halves have written this sample; even
-    // entries feed the right output, odd ones the left.
-    BatchedReads<14> taps;
-    taps.gather (0, tankA.delay1, 353.0f * ts);
-    taps.gather (1, tankB.delay1, 266.0f * ts);
-    taps.gather (2, tankA.delay1, 3627.0f * ts);
-    taps.gather (3, tankB.delay1, 2974.0f * ts);
-    taps.gather (4, tankA.allpass2, 1228.0f * ts);
-    taps.gather (5, tankB.allpass2, 1913.0f * ts);
-    taps.gather (6, tankA.delay2, 2673.0f * ts);
-    taps.gather (7, tankB.delay2, 1996.0f * ts);
-    taps.gather (8, tankB.delay1, 2111.0f * ts);
-    taps.gather (9, tankA.delay1, 1990.0f * ts);
-    taps.gather (10, tankB.allpass2, 335.0f * ts);
-    taps.gather (11, tankA.allpass2, 187.0f * ts);
-    taps.gather (12, tankB.delay2, 121.0f * ts);
-    taps.gather (13, tankA.delay2, 1066.0f * ts);
-    taps.interpolate();
-
-    const float* t = taps.out;
-    const float yR = ((((t[0] + t[2]) - t[4]) + t[6]) - t[8] - t[10]) - t[12];
-    const float yL = ((((t[1] + t[3]) - t[5]) + t[7]) - t[9] - t[11]) - t[13];
-    return {yL, yR};
+    return allPositiveZeros (&highCutState, &lowCutState, 1) && preDelay.holdsOnlyZeros() && network.holdsOnlyZeros();
 }
 
 void ReverbEngine::process (float* left, float* right, int numSamples, Smoothers& smoothers, float bypassTarget,
                             float& bypassRamp, BlockPeaks& peaks) noexcept
 {
-    const float fs = sampleRate;
-    const float bypassCoeff = 1.0f - std::exp (-1.0f / (0.004f * fs));
-    float ramp = bypassRamp;
-    float highCut = highCutState;
-    float lowCut = lowCutState;
-
-    for (int n = 0; n < numSamples; ++n)
+    const Fade fade{bypassTarget, bypassCoefficient, bypassRamp};
+    const auto total = static_cast<size_t> (std::max (0, numSamples));
+    for (size_t start = 0; start < total;)
     {
-        const float preDelayMs = smoothers[predelayIndex].nextValue();
-        const float decaySeconds = smoothers[decayIndex].nextValue();
-        const float size = smoothers[sizeIndex].nextValue();
-        const float dampingHz = smoothers[dampingIndex].nextValue();
-        const float modDepth = smoothers[modDepthIndex].nextValue();
-        const float modRateHz = smoothers[modRateIndex].nextValue();
-        const float lowCutHz = smoothers[lowCutIndex].nextValue();
-        const float highCutHz = smoothers[highCutIndex].nextValue();
-        const float width = smoothers[widthIndex].nextValue();
-        const float duckAmount = smoothers[duckIndex].nextValue();
+        const size_t count = std::min (runLength, total - start);
+        if (isIdle() && allPositiveZeros (left + start, right + start, count))
+            processSilence (left + start, right + start, count, smoothers, fade, peaks);
+        else
+            processRun (left + start, right + start, count, smoothers, fade, peaks);
+        start += count;
+    }
+}
 
-        ramp = ramp + (bypassTarget - ramp) * bypassCoeff;
-        if (std::abs (bypassTarget - ramp) < 0.0001f)
-            ramp = bypassTarget;
+void ReverbEngine::processRun (float* left, float* right, size_t count, Smoothers& smoothers, Fade fade,
+                               BlockPeaks& peaks) noexcept
+{
+    auto& k = scratch.controls;
+    for (size_t i = 0; i < numSmoothers; ++i)
+        k[i].constant = smoothers[i].nextValues (k[i].values, count);
 
-        const float mix = smoothers[mixIndex].nextValue();
-        const float m = (1.0f - ramp) * mix;
-        if (!reuseCoefficients || m != mixAngle.input)
-        {
-            mixAngle.input = m;
-            const float theta = m < 0.0f ? 0.0f : std::min (1.0f, m) * 0.5f * 3.1415927f;
-            dsp::sinCosFloat (theta, mixWet, mixDry);
-        }
-        const float wetGain = mixWet;
-        const float dryGain = mixDry;
+    MixFade::process (k[mixIndex], fade.target, fade.coefficient, fade.ramp, count, scratch.dry, scratch.wet);
+    takeInput (left, right, count);
+    preDelayStage (k[predelayIndex], count);
+    OnePole::poles (k[highCutIndex], sampleRate, count, scratch.highPole);
+    OnePole::poles (k[lowCutIndex], sampleRate, count, scratch.lowPole);
+    limitSize (k[sizeIndex], count);
+    network.beginRun ({scratch.size, k[decayIndex], k[dampingIndex], k[modDepthIndex], k[modRateIndex]}, count);
+    recursions (k[modRateIndex], k[duckIndex], count, peaks.duckReductionDb);
+    network.finishRun (scratch.filtered, k[modDepthIndex], count, scratch.yL, scratch.yR);
+    output (left, right, k[widthIndex], count, peaks);
+}
 
-        const float xL = left[n];
-        const float xR = right[n];
+void ReverbEngine::processSilence (float* left, float* right, size_t count, Smoothers& smoothers, Fade fade,
+                                   BlockPeaks& peaks) noexcept
+{
+    // Silence into a memory of zeros gives +0 at every tap and, whatever the
+    // mix, exactly +0 out: the dry signal. Only what moves in silence moves.
+    auto& k = scratch.controls;
+    for (size_t i = 0; i < numSmoothers; ++i)
+        if (i != modRateIndex && i != duckIndex)
+            smoothers[i].advance (count);
+    MixFade::advance (fade.target, fade.coefficient, fade.ramp, count);
 
-        // A non-finite sample would circulate in the loop for ever: the wet
-        // path takes it as silence, the dry path passes it as the host gave it.
-        const float wetL = std::isfinite (xL) ? xL : 0.0f;
-        const float wetR = std::isfinite (xR) ? xR : 0.0f;
+    k[modRateIndex].constant = smoothers[modRateIndex].nextValues (k[modRateIndex].values, count);
+    network.processSilence (k[modRateIndex], count);
+    preDelay.writeZeros (count);
 
-        const float p = preDelay.read (std::max (2.0f, preDelayMs * 0.001f * fs));
-        preDelay.write ((wetL + wetR) * 0.5f);
-
-        const float clampedSize = size < 0.5f ? 0.5f : std::min (2.0f, size);
-
-        if (!reuseCoefficients || highCutHz != highCutCoeff.input)
-            highCutCoeff = {highCutHz, lowPassPole (highCutHz, fs)};
-        highCut = p + highCutCoeff.value * (highCut - p);
-        const float h = highCut;
-
-        if (!reuseCoefficients || lowCutHz != lowCutCoeff.input)
-            lowCutCoeff = {lowCutHz, lowPassPole (lowCutHz, fs)};
-        lowCut = h + lowCutCoeff.value * (lowCut - h);
-        const float u = h - lowCut;
-
-        const auto y = network (u, clampedSize, decaySeconds, dampingHz, modDepth, modRateHz);
-        const float wetScale = ducker.process (wetL, wetR, duckAmount);
-
-        const float mid = (y.left + y.right) * 0.5f;
-        const float side = (y.left - y.right) * 0.5f * width;
-        const float outL = xL * dryGain + ((mid + side) * wetScale) * wetGain;
-        const float outR = xR * dryGain + ((mid - side) * wetScale) * wetGain;
-        left[n] = outL;
-        right[n] = outR;
-
-        peaks.outputRight = std::max (peaks.outputRight, std::abs (outR));
-        peaks.outputLeft = std::max (peaks.outputLeft, std::abs (outL));
-        peaks.inputRight = std::max (peaks.inputRight, std::abs (wetR));
-        peaks.inputLeft = std::max (peaks.inputLeft, std::abs (wetL));
+    if (ducker.restsInSilence())
+    {
+        smoothers[duckIndex].advance (count);
         peaks.duckReductionDb = std::max (peaks.duckReductionDb, ducker.duckReductionDb);
     }
+    else
+    {
+        smoothers[duckIndex].nextValues (k[duckIndex].values, count);
+        ducker.processSilence (k[duckIndex].values, count, peaks.duckReductionDb);
+    }
 
-    bypassRamp = ramp;
+    std::fill (left, left + count, 0.0f);
+    std::fill (right, right + count, 0.0f);
+}
+
+SELVANE_WIDE_VECTORS void ReverbEngine::takeInput (const float* left, const float* right, size_t count) noexcept
+{
+    // A non-finite sample would circulate in the loop for ever: the wet path
+    // takes it as silence, the dry path passes it as the host gave it.
+    for (size_t j = 0; j < count; ++j)
+    {
+        const float l = std::isfinite (left[j]) ? left[j] : 0.0f;
+        const float r = std::isfinite (right[j]) ? right[j] : 0.0f;
+        scratch.inputLeft[j] = l;
+        scratch.inputRight[j] = r;
+        scratch.mono[j] = (l + r) * 0.5f;
+    }
+}
+
+SELVANE_WIDE_VECTORS void ReverbEngine::preDelayStage (const RunValues& preDelayMs, size_t count) noexcept
+{
+    const float fs = sampleRate;
+    float* const delay = scratch.delay;
+    for (size_t j = 0; j < count; ++j)
+        delay[j] = std::max (shortestPreDelay, preDelayMs[j] * secondsPerMs * fs);
+
+    // The input is known for the whole run, so the run is written first and
+    // read behind; a delay so long that the read would meet the run's own
+    // writes (beyond the parameter's range) goes one sample at a time.
+    const auto farthest = static_cast<float> (preDelay.size() - count - 2);
+    bool fits = true;
+    for (size_t j = 0; j < count; ++j)
+        fits &= delay[j] <= farthest;
+
+    if (fits)
+    {
+        preDelay.write (scratch.mono, count);
+        preDelay.readBehind (delay, scratch.preDelayed, count);
+        return;
+    }
+    for (size_t j = 0; j < count; ++j)
+    {
+        scratch.preDelayed[j] = preDelay.read (delay[j]);
+        preDelay.write (scratch.mono[j]);
+    }
+}
+
+void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duckAmount, size_t count,
+                               float& largestReductionDb) noexcept
+{
+    // Every one-sample recursion of the signal path side by side in one loop,
+    // on local copies, so the processor overlaps their chains: the tone filters
+    // (two one-pole low-passes, the second subtracted, which makes it a
+    // high-pass), the loop's damping and oscillator, and the ducker.
+    float highCut = highCutState;
+    float lowCut = lowCutState;
+    auto loop = network.recursionState();
+    Ducker duck = ducker;
+    float largest = largestReductionDb;
+    const bool duckRests = duckAmount.constant && ducker.restsWithoutDepth (duckAmount[0]);
+    if (duckRests)
+    {
+        duck.duckReductionDb = 0.0f;
+        largest = std::max (largest, 0.0f);
+        std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
+    }
+    for (size_t j = 0; j < count; ++j)
+    {
+        const float p = scratch.preDelayed[j];
+        highCut = p + scratch.highPole[j] * (highCut - p);
+        const float h = highCut;
+        lowCut = h + scratch.lowPole[j] * (lowCut - h);
+        scratch.filtered[j] = h - lowCut;
+
+        network.recurse (loop, modRateHz[j], j);
+
+        if (duckRests)
+        {
+            duck.follow (scratch.inputLeft[j], scratch.inputRight[j]);
+        }
+        else
+        {
+            scratch.wetScale[j] = duck.process (scratch.inputLeft[j], scratch.inputRight[j], duckAmount[j]);
+            largest = std::max (largest, duck.duckReductionDb);
+        }
+    }
     highCutState = highCut;
     lowCutState = lowCut;
+    network.setRecursionState (loop);
+    ducker = duck;
+    largestReductionDb = largest;
+}
+
+SELVANE_WIDE_VECTORS void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept
+{
+    using network::maxSize;
+    using network::minSize;
+    scratch.size.constant = size.constant;
+    for (size_t j = 0; j < count; ++j)
+        scratch.size.values[j] = size[j] < minSize ? minSize : std::min (maxSize, size[j]);
+}
+
+SELVANE_WIDE_VECTORS void ReverbEngine::output (float* left, float* right, const RunValues& width, size_t count,
+                                                BlockPeaks& peaks) noexcept
+{
+    for (size_t j = 0; j < count; ++j)
+    {
+        const float mid = (scratch.yL[j] + scratch.yR[j]) * 0.5f;
+        const float side = (scratch.yL[j] - scratch.yR[j]) * 0.5f * width[j];
+        left[j] = left[j] * scratch.dry[j] + ((mid + side) * scratch.wetScale[j]) * scratch.wet[j];
+        right[j] = right[j] * scratch.dry[j] + ((mid - side) * scratch.wetScale[j]) * scratch.wet[j];
+    }
+
+    for (size_t j = 0; j < count; ++j)
+    {
+        peaks.outputRight = std::max (peaks.outputRight, std::abs (right[j]));
+        peaks.outputLeft = std::max (peaks.outputLeft, std::abs (left[j]));
+        peaks.inputRight = std::max (peaks.inputRight, std::abs (scratch.inputRight[j]));
+        peaks.inputLeft = std::max (peaks.inputLeft, std::abs (scratch.inputLeft[j]));
+    }
 }
 } // namespace selvane

@@ -2,8 +2,9 @@
 
 #include "DelayLine.h"
 #include "Ducker.h"
+#include "PlateNetwork.h"
+#include "RunLength.h"
 #include "SmoothedParam.h"
-#include "TankHalf.h"
 
 #include <array>
 
@@ -38,16 +39,23 @@ struct BlockPeaks
     float duckReductionDb = 0.0f;
 };
 
-/** The whole signal path for one sample rate: pre-delay, tone filters, a plate
-    network after Dattorro (four input all-passes feeding a two-half modulated
-    loop with fourteen output taps), ducker, width and an equal-power dry/wet
-    crossfade that also carries the bypass fade.
+/** The whole signal path for one sample rate: pre-delay, tone filters, the
+    plate network, ducker, width and an equal-power dry/wet crossfade that also
+    carries the bypass fade.
+
+    Works through each block in runs of samples, stage by stage, with exactly
+    the arithmetic of processing it one sample at a time. While the input is
+    exact silence and the whole memory holds zeros it only moves on what keeps
+    moving in silence (ramps, oscillator, ducker) and writes zeros out.
 
     Construction allocates every buffer (may throw std::bad_alloc); after that
     nothing allocates. process() and clear() are real-time safe. */
 class ReverbEngine final
 {
 public:
+    /** Longest pre-delay, shared with the parameter's range. */
+    static constexpr float maxPreDelayMs = 500.0f;
+
     explicit ReverbEngine (float sampleRateHz);
 
     /** Zeroes every line and filter state; keeps rate and coefficients. */
@@ -58,50 +66,69 @@ public:
     void process (float* left, float* right, int numSamples, Smoothers& smoothers, float bypassTarget,
                   float& bypassRamp, BlockPeaks& peaks) noexcept;
 
-    /** Reuse a coefficient while its inputs are unchanged (identical output);
-        switchable only so the benchmark can measure what it saves. */
-    void setCoefficientReuse (bool shouldReuse) noexcept { reuseCoefficients = shouldReuse; }
+    /** True when every line and filter state holds exact zeros. */
+    bool isIdle() const noexcept;
 
     const DelayLine& getPreDelay() const noexcept { return preDelay; }
-    const std::array<DelayLine, 4>& getDiffusers() const noexcept { return diffusers; }
-    const TankHalf& getTankA() const noexcept { return tankA; }
-    const TankHalf& getTankB() const noexcept { return tankB; }
+    const std::array<DelayLine, 4>& getDiffusers() const noexcept { return network.diffusers; }
+    const TankHalf& getTankA() const noexcept { return network.tankA; }
+    const TankHalf& getTankB() const noexcept { return network.tankB; }
     const Ducker& getDucker() const noexcept { return ducker; }
-    float getLfoPhase() const noexcept { return lfoPhase; }
+    float getLfoPhase() const noexcept { return network.lfo.phase; }
+    size_t getRunLength() const noexcept { return runLength; }
 
     /** Gain of each of the loop's four decay stages for a size (0.5..2) and a
         decay time in seconds: together they give -60 dB after that time. */
-    static float decayGain (float size, float decaySeconds) noexcept;
-
-    /** Reference rate at which the network's lengths are given. */
-    static constexpr float referenceRate = 29761.0f;
+    static float decayGain (float size, float decaySeconds) noexcept
+    {
+        return PlateNetwork::decayGain (size, decaySeconds);
+    }
 
 private:
-    struct Stereo
+    struct Fade
     {
-        float left, right;
+        float target, coefficient;
+        float& ramp;
     };
 
-    Stereo network (float u, float size, float decaySeconds, float dampingHz, float modDepth, float modRateHz) noexcept;
+    void processRun (float* left, float* right, size_t count, Smoothers& smoothers, Fade fade,
+                     BlockPeaks& peaks) noexcept;
+    void processSilence (float* left, float* right, size_t count, Smoothers& smoothers, Fade fade,
+                         BlockPeaks& peaks) noexcept;
+    void takeInput (const float* left, const float* right, size_t count) noexcept;
+    void preDelayStage (const RunValues& preDelayMs, size_t count) noexcept;
+    void recursions (const RunValues& modRateHz, const RunValues& duckAmount, size_t count,
+                     float& largestReductionDb) noexcept;
+    void limitSize (const RunValues& size, size_t count) noexcept;
+    void output (float* left, float* right, const RunValues& width, size_t count, BlockPeaks& peaks) noexcept;
+
     float sampleRate;
-    float rateScale;
     DelayLine preDelay;
     float highCutState = 0.0f;
     float lowCutState = 0.0f;
-    std::array<DelayLine, 4> diffusers;
-    TankHalf tankA;
-    TankHalf tankB;
-    float lfoPhase = 0.0f;
+    PlateNetwork network;
     Ducker ducker;
+    size_t runLength;
+    float bypassCoefficient; // the bypass fade's one-pole coefficient at this rate
 
-    // Coefficient cache: the last inputs and the results computed from them.
-    bool reuseCoefficients = true;
-    struct Cached
+    // Per-run working space, not state.
+    struct Scratch
     {
-        float input = -1.0f, value = 0.0f;
-    };
-    Cached highCutCoeff, lowCutCoeff, dampingCoeff, mixAngle;
-    float cachedSize = -1.0f, cachedDecay = -1.0f, cachedGain = 0.0f;
-    float mixDry = 1.0f, mixWet = 0.0f;
+        std::array<RunValues, numSmoothers> controls;
+        RunValues size;
+        RunValues highPole;
+        RunValues lowPole;
+        alignas (16) float dry[longestRun];
+        alignas (16) float wet[longestRun];
+        alignas (16) float inputLeft[longestRun];
+        alignas (16) float inputRight[longestRun];
+        alignas (16) float mono[longestRun];
+        alignas (16) float delay[longestRun];
+        alignas (16) float preDelayed[longestRun];
+        alignas (16) float filtered[longestRun];
+        alignas (16) float yL[longestRun];
+        alignas (16) float yR[longestRun];
+        alignas (16) float wetScale[longestRun];
+    } scratch = {};
 };
 } // namespace selvane

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace selvane
@@ -40,10 +41,45 @@ struct SmoothedParam
 
     float nextValue() noexcept { return useLinear ? linear.getNextValue() : multiplicative.getNextValue(); }
 
+    /** The next `count` values, as nextValue() would give them one by one.
+        Returns true when the ramp rests: then they are all the same value. */
+    bool nextValues (float* out, size_t count) noexcept
+    {
+        return useLinear ? nextValues (linear, out, count) : nextValues (multiplicative, out, count);
+    }
+
+    /** True while no ramp is running: nextValue() returns the target and changes nothing. */
+    bool rests() const noexcept { return useLinear ? !linear.isSmoothing() : !multiplicative.isSmoothing(); }
+
+    /** Takes `count` values and drops them (nothing to do while the ramp rests). */
+    void advance (size_t count) noexcept
+    {
+        for (size_t k = 0; k < count && !rests(); ++k)
+            nextValue();
+    }
+
     const std::atomic<float>* raw = nullptr;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> linear;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> multiplicative;
     bool useLinear = true;
     float rampSeconds = 0.05f;
+
+private:
+    template <typename Ramp>
+    static bool nextValues (Ramp& ramp, float* out, size_t count) noexcept
+    {
+        if (!ramp.isSmoothing())
+        {
+            std::fill (out, out + count, ramp.getTargetValue());
+            return true;
+        }
+        // Stepped as a local copy, which the stores to `out` cannot alias, so
+        // the ramp's state stays in registers.
+        auto local = ramp;
+        for (size_t k = 0; k < count; ++k)
+            out[k] = local.getNextValue();
+        ramp = local;
+        return false;
+    }
 };
 } // namespace selvane

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "NetworkLayout.h"
+#include "RunLength.h"
+#include "ScaledReads.h"
+
+#include <cstring>
 
 namespace selvane
 {
@@ -9,17 +14,19 @@ namespace selvane
     delay2's output is read by the other half (cross-feed) and by the output taps. */
 struct TankHalf
 {
-    /** Nominal lengths in samples at the 29761 Hz reference rate:
-        modulated all-pass, delay1, all-pass 2, delay2. */
-    void prepare (const float nominal[4], float rateScale)
+    /** Nominal lengths in samples at the reference rate: modulated all-pass,
+        delay1, all-pass 2, delay2. Allocates. */
+    void prepare (const float nominalLengths[4], float rateScale)
     {
-        constexpr float maxSize = 2.0f;
-        constexpr float maxExcursion = 24.0f;
-        modulatedAllpass.prepare (DelayLine::capacityFor (
-            static_cast<size_t> (std::ceil ((nominal[0] + maxExcursion) * maxSize * rateScale))));
-        delay1.prepare (DelayLine::capacityFor (static_cast<size_t> (std::ceil (nominal[1] * maxSize * rateScale))));
-        allpass2.prepare (DelayLine::capacityFor (static_cast<size_t> (std::ceil (nominal[2] * maxSize * rateScale))));
-        delay2.prepare (DelayLine::capacityFor (static_cast<size_t> (std::ceil (nominal[3] * maxSize * rateScale))));
+        using network::maxExcursion;
+        using network::maxSize;
+        std::memcpy (nominal, nominalLengths, sizeof (nominal));
+        const auto capacity = [rateScale] (float length)
+        { return DelayLine::capacityFor (static_cast<size_t> (std::ceil (length * maxSize * rateScale))); };
+        modulatedAllpass.prepare (capacity (nominal[0] + maxExcursion));
+        delay1.prepare (capacity (nominal[1]));
+        allpass2.prepare (capacity (nominal[2]));
+        delay2.prepare (capacity (nominal[3]));
         dampState = 0.0f;
     }
 
@@ -32,35 +39,55 @@ struct TankHalf
         dampState = 0.0f;
     }
 
-    /** One sample into the half: x its input, g the per-stage decay gain, c the
-        damping coefficient. The caller has already read the three lines at
-        their delays (modulated all-pass, delay1, all-pass 2), in that order:
-        every line is read before it is written. */
-    void process (float x, float g, float c, const float reads[3]) noexcept
+    /** True when every line and the damping state hold +0. */
+    bool holdsOnlyZeros() const noexcept
     {
-        const float v = reads[0];
-        const float w = v * 0.7f + x;
-        modulatedAllpass.write (w);
-        const float y1 = w * (-0.7f) + v;
-
-        const float z = reads[1];
-        delay1.write (y1);
-
-        dampState = c * (dampState - z) + z;
-        const float x2 = g * dampState;
-
-        const float r = reads[2];
-        const float b = r * (-0.5f) + x2;
-        allpass2.write (b);
-        const float y2 = b * 0.5f + r;
-
-        delay2.write (y2);
+        uint32_t dampBits;
+        std::memcpy (&dampBits, &dampState, sizeof (dampBits));
+        return dampBits == 0 && modulatedAllpass.holdsOnlyZeros() && delay1.holdsOnlyZeros() &&
+               allpass2.holdsOnlyZeros() && delay2.holdsOnlyZeros();
     }
+
+    /** A run of silence into a half that holds only zeros: only the lines move on. */
+    void writeZeros (size_t count) noexcept
+    {
+        modulatedAllpass.writeZeros (count);
+        delay1.writeZeros (count);
+        allpass2.writeZeros (count);
+        delay2.writeZeros (count);
+    }
+
+    /** delay1's output over a run: read ahead, so only samples written before the run. */
+    void readDelay1 (const RunValues& ts, float* scratchDelays, float* z, size_t count) const noexcept
+    {
+        ScaledReads::ahead (delay1, ts, nominal[1], scratchDelays, z, count);
+    }
+
+    /** Damping low-pass and decay gain on one sample of delay1's output z: the
+        half's one recursion, kept apart so it can run beside the others. */
+    static float dampAndDecay (float& state, float z, float c, float g) noexcept
+    {
+        state = c * (state - z) + z;
+        return g * state;
+    }
+
+    /** The rest of a run through the half: x its input, modulatedDelay the
+        sweeping delay of the first all-pass, ts the length scale (rate times
+        size), x2 delay1's output after dampAndDecay(). Every read of the run
+        sees only samples written before it, as each delay is longer than the run. */
+    void process (const float* x, const float* modulatedDelay, const RunValues& ts, const float* x2,
+                  size_t count) noexcept;
 
     DelayLine modulatedAllpass;
     DelayLine delay1;
     float dampState = 0.0f;
     DelayLine allpass2;
     DelayLine delay2;
+
+private:
+    void modulatedAllpassStage (const float* x, const float* delay, float* y1, size_t count) noexcept;
+
+    float nominal[4] = {};
+    alignas (16) float scratch[6][longestRun] = {}; // per-run working space, not state
 };
 } // namespace selvane

@@ -1,0 +1,104 @@
+#pragma once
+
+// What both benchmark commands share: the input, the scenarios, the report
+// per frame and the baseline, the framework's own small reverb run the same
+// way in the same process, so figures compare as ratios on a shared, noisy machine.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+namespace selvane::bench
+{
+enum class Load
+{
+    settled,    // defaults, smoothers at rest
+    automation, // every continuous parameter gets a new target every block
+    silence,    // exact silence into an engine whose memory holds only zeros
+};
+
+inline juce::AudioBuffer<float> makeInput (int blockSize, Load load)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    if (load == Load::silence)
+    {
+        buffer.clear();
+        return buffer;
+    }
+    juce::Random random (1);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+    return buffer;
+}
+
+inline void report (benchmark::State& state, double sampleRate, int blockSize)
+{
+    const auto frames = static_cast<double> (state.iterations()) * blockSize;
+    state.SetItemsProcessed (static_cast<int64_t> (frames));
+    // Inverted rate of frames: CPU seconds per frame, shown with its SI prefix (ns).
+    state.counters["per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+}
+
+/** Runs blocks through `process`, giving every parameter in `automated` a new
+    value before each block when the load asks for automation (untimed). */
+template <typename Process>
+void runBlocks (benchmark::State& state, Load load, const juce::Array<juce::AudioProcessorParameter*>& automated,
+                Process&& process)
+{
+    const double sampleRate = static_cast<double> (state.range (0));
+    const int blockSize = static_cast<int> (state.range (1));
+    auto input = makeInput (blockSize, load);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (2);
+
+    for (auto _ : state)
+    {
+        if (load == Load::automation)
+        {
+            state.PauseTiming();
+            // Small random moves around the middle keep every ramp busy.
+            for (auto* p : automated)
+                p->setValueNotifyingHost (0.4f + 0.2f * random.nextFloat());
+            state.ResumeTiming();
+        }
+        buffer.makeCopyOf (input, true);
+        process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    report (state, sampleRate, blockSize);
+}
+
+inline void baselineBenchmark (benchmark::State& state)
+{
+    juce::Reverb reverb;
+    reverb.setSampleRate (static_cast<double> (state.range (0)));
+    runBlocks (
+        state, Load::settled, {},
+        [&reverb] (juce::AudioBuffer<float>& buffer)
+        { reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples()); });
+}
+
+/** The benchmark library's command line and run, with the framework initialised. */
+inline int runBenchmarks (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+inline void scenarios (benchmark::internal::Benchmark* b)
+{
+    for (int rate : {44100, 96000})
+        for (int block : {64, 512})
+            b->Args ({rate, block});
+    b->ArgNames ({"rate", "block"});
+}
+} // namespace selvane::bench

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "FastMath.h"
+#include "RunLength.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace selvane
+{
+/** Equal-power dry/wet crossfade whose mix is faded to 0 while bypassed. */
+struct MixFade
+{
+    static constexpr float bypassFadeSeconds = 0.004f;
+    static constexpr float bypassSnap = 0.0001f; // the fade lands on its target once this close
+
+    static float bypassCoefficient (float fs) noexcept { return 1.0f - std::exp (-1.0f / (bypassFadeSeconds * fs)); }
+
+    /** Moves the fade one sample towards `target` (1 = bypassed). */
+    static float fade (float ramp, float target, float coefficient) noexcept
+    {
+        ramp = ramp + (target - ramp) * coefficient;
+        return std::abs (target - ramp) < bypassSnap ? target : ramp;
+    }
+
+    static void gains (float ramp, float mix, float& dry, float& wet) noexcept
+    {
+        const float m = (1.0f - ramp) * mix;
+        const float theta = m < 0.0f ? 0.0f : std::min (1.0f, m) * 0.5f * dsp::pi;
+        dsp::sinCosFloat (theta, wet, dry);
+    }
+
+    /** Dry and wet gains for a run; `ramp` is the fade state. One sine-cosine
+        for the whole run once the fade has landed and the mix holds still. */
+    static void process (const RunValues& mix, float target, float coefficient, float& ramp, size_t count, float* dry,
+                         float* wet) noexcept
+    {
+        if (ramp == target && mix.constant)
+        {
+            gains (ramp, mix[0], dry[0], wet[0]);
+            std::fill (dry + 1, dry + count, dry[0]);
+            std::fill (wet + 1, wet + count, wet[0]);
+            return;
+        }
+        for (size_t j = 0; j < count; ++j)
+        {
+            ramp = fade (ramp, target, coefficient);
+            gains (ramp, mix[j], dry[j], wet[j]);
+        }
+    }
+
+    /** Advances the fade over a run without the gains (silence needs none). */
+    static void advance (float target, float coefficient, float& ramp, size_t count) noexcept
+    {
+        for (size_t j = 0; j < count && ramp != target; ++j)
+            ramp = fade (ramp, target, coefficient);
+    }
+};
+} // namespace selvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "FastMath.h"
+#include "RunLength.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace selvane
+{
+/** Coefficients of the one-pole low-passes: tone filters and loop damping. */
+struct OnePole
+{
+    /** Corners are kept below Nyquist. */
+    static constexpr float highestCornerPerRate = 0.49f;
+
+    /** Pole of a one-pole low-pass at `hz`. */
+    static float pole (float hz, float fs) noexcept
+    {
+        return std::exp (std::min (highestCornerPerRate * fs, hz) * (-dsp::twoPi) / fs);
+    }
+
+    /** Poles for a run of corner frequencies: one evaluation when they hold still. */
+    static void poles (const RunValues& hz, float fs, size_t count, RunValues& out) noexcept
+    {
+        out.constant = hz.constant;
+        if (hz.constant)
+            std::fill (out.values, out.values + count, pole (hz[0], fs));
+        else
+            for (size_t j = 0; j < count; ++j)
+                out.values[j] = pole (hz[j], fs);
+    }
+};
+} // namespace selvane

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "DelayLine.h"
+#include "Lfo.h"
+#include "NetworkLayout.h"
+#include "RunLength.h"
+#include "TankHalf.h"
+
+#include <array>
+
+namespace selvane
+{
+/** The plate after Dattorro: four input all-passes feed a loop of two halves,
+    each half's end feeding the other's start; fourteen taps spread over the
+    loop give the left and right outputs.
+
+        u -> AP 142 -> AP 107 -> AP 379 -> AP 277 -> e
+        e + g * (end of B) -> half A -> (end of A)
+        e + g * (end of A) -> half B -> (end of B)
+        taps of A and B -> yL, yR
+
+    Works in runs no longer than the shortest read delay (longestSafeRun), so
+    every stage runs over the whole run before the next one starts. */
+class PlateNetwork final
+{
+public:
+    /** Allocates every line for the rate: may throw std::bad_alloc. */
+    explicit PlateNetwork (float sampleRateHz);
+
+    /** The run length at this rate that keeps every read of a run on samples
+        written before it: at most longestRun. */
+    static size_t longestSafeRun (float sampleRateHz) noexcept;
+
+    /** The smoothed controls over one run; "size" is already limited to its span. */
+    struct Controls
+    {
+        const RunValues& size;
+        const RunValues& decaySeconds;
+        const RunValues& dampingHz;
+        const RunValues& modDepth;
+        const RunValues& modRateHz;
+    };
+
+    /** A run goes through the network in three steps: beginRun(), then
+        recurse() for each sample (beside the engine's own recursions, so the
+        processor overlaps them), then finishRun() with the filtered mono input u. */
+    void beginRun (const Controls& controls, size_t count) noexcept;
+
+    /** The loop's one-sample recursions: each half's damping and the oscillator's phase. */
+    struct Recursions
+    {
+        float dampA, dampB;
+        Lfo lfo;
+    };
+
+    Recursions recursionState() const noexcept { return {tankA.dampState, tankB.dampState, lfo}; }
+
+    void setRecursionState (const Recursions& r) noexcept
+    {
+        tankA.dampState = r.dampA;
+        tankB.dampState = r.dampB;
+        lfo = r.lfo;
+    }
+
+    /** Sample j of the recursions, on a local copy of their state: delay1's
+        output (read ahead) becomes, in place, the damped and decayed signal. */
+    void recurse (Recursions& r, float modRateHz, size_t j) noexcept
+    {
+        const float c = scratch.damping[j];
+        const float g = scratch.gain[j];
+        scratch.dampedA[j] = TankHalf::dampAndDecay (r.dampA, scratch.dampedA[j], c, g);
+        scratch.dampedB[j] = TankHalf::dampAndDecay (r.dampB, scratch.dampedB[j], c, g);
+        r.lfo.advance (modRateHz, sampleRate);
+        scratch.phase[j] = r.lfo.phase;
+    }
+
+    /** The rest of the run: modulation, input diffusion, both halves and the taps. */
+    void finishRun (const float* u, const RunValues& modDepth, size_t count, float* yL, float* yR) noexcept;
+
+    /** True when every line and state holds +0, so silence in gives exactly +0 out. */
+    bool holdsOnlyZeros() const noexcept;
+
+    /** A run of silence while holdsOnlyZeros(): the oscillator and the lines move on. */
+    void processSilence (const RunValues& modRateHz, size_t count) noexcept;
+
+    void clear() noexcept;
+
+    /** Gain of each of the loop's four decay stages for a size (0.5..2) and a
+        decay time in seconds: together they give -60 dB after that time. */
+    static float decayGain (float size, float decaySeconds) noexcept;
+
+    std::array<DelayLine, network::numDiffusers> diffusers;
+    TankHalf tankA;
+    TankHalf tankB;
+    Lfo lfo;
+
+private:
+    void diffuse (float* signal, size_t count) noexcept;
+    void loopControls (const Controls& controls, size_t count) noexcept;
+    void modulation (const RunValues& modDepth, size_t count) noexcept;
+    void tank (const float* e, size_t count) noexcept;
+    void sumTaps (const network::Tap (&taps)[network::tapsPerSide], size_t count, float* y) noexcept;
+
+    float sampleRate;
+    float rateScale;
+
+    // Per-run working space, not state.
+    struct Scratch
+    {
+        alignas (16) float signal[longestRun];
+        alignas (16) float phase[longestRun];
+        alignas (16) float sine[longestRun];
+        alignas (16) float cosine[longestRun];
+        alignas (16) float dampedA[longestRun];
+        alignas (16) float dampedB[longestRun];
+        alignas (16) float excursion[longestRun];
+        alignas (16) float delay[longestRun];
+        alignas (16) float read[longestRun];
+        alignas (16) float inputA[longestRun];
+        alignas (16) float inputB[longestRun];
+        alignas (16) float modulatedA[longestRun];
+        alignas (16) float modulatedB[longestRun];
+        alignas (16) float taps[network::tapsPerSide][longestRun];
+        RunValues ts;
+        RunValues gain;
+        RunValues damping;
+    } scratch = {};
+};
+} // namespace selvane

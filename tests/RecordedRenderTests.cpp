@@ -1,0 +1,41 @@
+// Every recorded case must still render to exactly the bytes recorded from the
+// engine as it stood before its processing was reorganised for speed. A
+// failure names the first case that differs; `selvane-record-renders ... --wav`
+// at both commits gives the two renders to compare sample by sample.
+
+#include "RecordedRenders.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <map>
+
+namespace selvane::test
+{
+namespace
+{
+    std::map<std::string, std::string> readReference()
+    {
+        std::map<std::string, std::string> lines;
+        juce::StringArray text;
+        juce::File (SELVANE_RECORDED_RENDERS).readLines (text);
+        for (const auto& line : text)
+            if (line.isNotEmpty())
+                lines[line.upToFirstOccurrenceOf (" ", false, false).toStdString()] = line.toStdString();
+        return lines;
+    }
+
+    TEST (RecordedRenders, EveryCaseRendersToTheRecordedBytes)
+    {
+        const auto reference = readReference();
+        ASSERT_EQ (reference.size(), recordedCases().size()) << "reference file: " << SELVANE_RECORDED_RENDERS;
+
+        for (const auto& c : recordedCases())
+        {
+            const auto found = reference.find (c.name);
+            ASSERT_NE (found, reference.end()) << c.name << " is not recorded";
+            ASSERT_EQ (referenceLine (c, render (c)), found->second) << "first case that differs: " << c.name;
+        }
+    }
+} // namespace
+} // namespace selvane::test
