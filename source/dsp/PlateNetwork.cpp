@@ -3,6 +3,7 @@
 #include "FastMath.h"
 #include "OnePole.h"
 #include "ScaledReads.h"
+#include "SinCosRun.h"
 #include "WideVectors.h"
 
 #include <algorithm>
@@ -137,7 +138,8 @@ SELVANE_WIDE_VECTORS void PlateNetwork::modulation (const RunValues& modDepth, s
     else
     {
         for (size_t j = 0; j < count; ++j)
-            dsp::sinCosFloat (scratch.phase[j] * dsp::twoPi, scratch.sine[j], scratch.cosine[j]);
+            scratch.angle[j] = scratch.phase[j] * dsp::twoPi;
+        dsp::sinCosRun (scratch.angle, scratch.sine, scratch.cosine, count);
     }
 
     // One oscillator, the halves a quarter cycle apart.

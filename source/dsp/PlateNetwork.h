@@ -113,7 +113,7 @@ private:
         alignas (16) float cosine[longestRun];
         alignas (16) float dampedA[longestRun];
         alignas (16) float dampedB[longestRun];
-        alignas (16) float excursion[longestRun];
+        alignas (16) float angle[longestRun];
         alignas (16) float delay[longestRun];
         alignas (16) float read[longestRun];
         alignas (16) float inputA[longestRun];
