@@ -2,6 +2,7 @@
 
 #include "MixFade.h"
 #include "OnePole.h"
+#include "RunPeak.h"
 #include "WideVectors.h"
 
 #include <algorithm>
@@ -226,12 +227,9 @@ SELVANE_WIDE_VECTORS void ReverbEngine::output (float* left, float* right, const
         right[j] = right[j] * scratch.dry[j] + ((mid - side) * scratch.wetScale[j]) * scratch.wet[j];
     }
 
-    for (size_t j = 0; j < count; ++j)
-    {
-        peaks.outputRight = std::max (peaks.outputRight, std::abs (right[j]));
-        peaks.outputLeft = std::max (peaks.outputLeft, std::abs (left[j]));
-        peaks.inputRight = std::max (peaks.inputRight, std::abs (scratch.inputRight[j]));
-        peaks.inputLeft = std::max (peaks.inputLeft, std::abs (scratch.inputLeft[j]));
-    }
+    peaks.outputRight = runPeak (right, count, peaks.outputRight);
+    peaks.outputLeft = runPeak (left, count, peaks.outputLeft);
+    peaks.inputRight = runPeak (scratch.inputRight, count, peaks.inputRight);
+    peaks.inputLeft = runPeak (scratch.inputLeft, count, peaks.inputLeft);
 }
 } // namespace selvane
