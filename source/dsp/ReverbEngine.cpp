@@ -161,8 +161,8 @@ SELVANE_WIDE_VECTORS void ReverbEngine::preDelayStage (const RunValues& preDelay
     }
 }
 
-void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duckAmount, size_t count,
-                               float& largestReductionDb) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duckAmount,
+                                                    size_t count, float& largestReductionDb) noexcept
 {
     // Every one-sample recursion of the signal path side by side in one loop,
     // on local copies, so the processor overlaps their chains: the tone filters
@@ -189,6 +189,7 @@ void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duck
         scratch.filtered[j] = h - lowCut;
 
         network.recurse (loop, modRateHz[j], j);
+        network.readEarly (j, count);
 
         if (duckRests)
         {
