@@ -1,8 +1,9 @@
 #include "dsp/RunPeak.h"
 
+#include "FloatBits.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -10,13 +11,6 @@ namespace selvane
 {
 namespace
 {
-    uint32_t toBits (float f)
-    {
-        uint32_t bits;
-        std::memcpy (&bits, &f, sizeof (bits));
-        return bits;
-    }
-
     float foldOneByOne (const std::vector<float>& x, float peak)
     {
         for (float v : x)
@@ -57,12 +51,12 @@ namespace
                 x[j] = ((j % 3 == 0) ? -0.125f : 0.0625f) * static_cast<float> (j % 5);
             for (const auto& p : c.placed)
                 x[p.where] = p.value;
-            EXPECT_EQ (toBits (runPeak (x.data(), x.size(), c.start)), toBits (foldOneByOne (x, c.start))) << c.name;
+            EXPECT_EQ (bitsOf (runPeak (x.data(), x.size(), c.start)), bitsOf (foldOneByOne (x, c.start))) << c.name;
         }
 
         // Only zeros after a -0 start: the start's sign stays, as one by one.
         const std::vector<float> zeros (40, -0.0f);
-        EXPECT_EQ (toBits (runPeak (zeros.data(), zeros.size(), -0.0f)), toBits (foldOneByOne (zeros, -0.0f)));
+        EXPECT_EQ (bitsOf (runPeak (zeros.data(), zeros.size(), -0.0f)), bitsOf (foldOneByOne (zeros, -0.0f)));
     }
 } // namespace
 } // namespace selvane

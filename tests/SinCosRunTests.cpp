@@ -1,11 +1,12 @@
 #include "dsp/SinCosRun.h"
 
+#include "FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -13,20 +14,6 @@ namespace selvane
 {
 namespace
 {
-    float fromBits (uint32_t bits)
-    {
-        float f;
-        std::memcpy (&f, &bits, sizeof (f));
-        return f;
-    }
-
-    uint32_t toBits (float f)
-    {
-        uint32_t bits;
-        std::memcpy (&bits, &f, sizeof (bits));
-        return bits;
-    }
-
     /** Runs every angle from `first` to `last` (bit patterns, both included,
         every `step`-th) through sinCosRun() in runs of an odd length, so the
         vector groups and the tail both see every kind of angle, and counts the
@@ -40,13 +27,13 @@ namespace
         {
             size_t n = 0;
             for (; n < run && bits <= last; ++n, bits += step)
-                angles[n] = fromBits (static_cast<uint32_t> (bits));
+                angles[n] = floatFromBits (static_cast<uint32_t> (bits));
             dsp::sinCosRun (angles.data(), sines.data(), cosines.data(), n);
             for (size_t k = 0; k < n; ++k)
             {
                 float s, c;
                 ::sincosf (angles[k], &s, &c);
-                if (toBits (s) != toBits (sines[k]) || toBits (c) != toBits (cosines[k]))
+                if (bitsOf (s) != bitsOf (sines[k]) || bitsOf (c) != bitsOf (cosines[k]))
                     if (++mismatches <= 5)
                         ADD_FAILURE() << std::hexfloat << "angle " << angles[k] << ": " << sines[k] << ", "
                                       << cosines[k] << " instead of " << s << ", " << c;
@@ -82,8 +69,8 @@ namespace
         {
             float s, c;
             ::sincosf (specials[k], &s, &c);
-            EXPECT_EQ (toBits (sines[k]), toBits (s)) << specials[k];
-            EXPECT_EQ (toBits (cosines[k]), toBits (c)) << specials[k];
+            EXPECT_EQ (bitsOf (sines[k]), bitsOf (s)) << specials[k];
+            EXPECT_EQ (bitsOf (cosines[k]), bitsOf (c)) << specials[k];
         }
 
         const float nan = std::numeric_limits<float>::quiet_NaN();
