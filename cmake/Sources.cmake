@@ -10,6 +10,7 @@ set(SELVANE_SOURCES
     source/dsp/DelayLine.cpp
     source/dsp/PlateNetwork.cpp
     source/dsp/ReverbEngine.cpp
+    source/dsp/SinCosRun.cpp
     source/dsp/TankHalf.cpp
 )
 

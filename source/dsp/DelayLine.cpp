@@ -17,7 +17,7 @@ namespace
 
 // Runs of samples that share a whole delay read one contiguous window, so the
 // interpolation runs over plain arrays and vectorises.
-SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays, float* out,
+SELVANE_AVX2_VECTORS void DelayLine::readFrom (size_t first, const float* delays, float* out,
                                                size_t count) const noexcept
 {
     constexpr size_t chunk = 64;

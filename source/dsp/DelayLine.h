@@ -135,6 +135,23 @@ public:
         readFrom (writeIndex - count + 1, delay, out, count);
     }
 
+    /** The samples a run of `count` reads at one delay interpolates, taken
+        before the run is written: x such that sample j of readAhead() (or, with
+        `after`, of readAfter() once the run is written) is interpolate (x[j + 3],
+        x[j + 2], x[j + 1], x[j], f). Points into the line, or into `copy`
+        (count + 3 samples) where the window wraps. Null when the window would
+        reach into the run's own writes: then the run must be read as usual. */
+    const float* runWindow (float delay, size_t count, bool after, float* copy, float& f) const noexcept
+    {
+        const size_t i = wholeDelay (delay, f);
+        const size_t runOffset = after ? 1 : 0; // readAfter() starts one sample on
+        const bool olderThanRun = i >= count + runOffset + 1;
+        const bool clearOfItsWrites = i + count + runOffset + 2 <= buffer.size();
+        if (!olderThanRun || !clearOfItsWrites)
+            return nullptr;
+        return window ((writeIndex + runOffset - i - 2) & mask, count + 3, copy);
+    }
+
     /** The whole part of a delay after the clamp to [2, N - 4]; f gets the fraction. */
     size_t wholeDelay (float delaySamples, float& f) const noexcept
     {

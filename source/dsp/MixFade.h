@@ -2,6 +2,7 @@
 
 #include "FastMath.h"
 #include "RunLength.h"
+#include "SinCosRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +24,11 @@ struct MixFade
         return std::abs (target - ramp) < bypassSnap ? target : ramp;
     }
 
-    static void gains (float ramp, float mix, float& dry, float& wet) noexcept
+    /** The crossfade's angle: its sine is the wet gain, its cosine the dry. */
+    static float angle (float ramp, float mix) noexcept
     {
         const float m = (1.0f - ramp) * mix;
-        const float theta = m < 0.0f ? 0.0f : std::min (1.0f, m) * 0.5f * dsp::pi;
-        dsp::sinCosFloat (theta, wet, dry);
+        return m < 0.0f ? 0.0f : std::min (1.0f, m) * 0.5f * dsp::pi;
     }
 
     /** Dry and wet gains for a run; `ramp` is the fade state. One sine-cosine
@@ -37,16 +38,18 @@ struct MixFade
     {
         if (ramp == target && mix.constant)
         {
-            gains (ramp, mix[0], dry[0], wet[0]);
+            dsp::sinCosFloat (angle (ramp, mix[0]), wet[0], dry[0]);
             std::fill (dry + 1, dry + count, dry[0]);
             std::fill (wet + 1, wet + count, wet[0]);
             return;
         }
+        float theta[longestRun];
         for (size_t j = 0; j < count; ++j)
         {
             ramp = fade (ramp, target, coefficient);
-            gains (ramp, mix[j], dry[j], wet[j]);
+            theta[j] = angle (ramp, mix[j]);
         }
+        dsp::sinCosRun (theta, wet, dry, count);
     }
 
     /** Advances the fade over a run without the gains (silence needs none). */

@@ -3,6 +3,7 @@
 #include "FastMath.h"
 #include "OnePole.h"
 #include "ScaledReads.h"
+#include "SinCosRun.h"
 #include "WideVectors.h"
 
 #include <algorithm>
@@ -79,6 +80,37 @@ void PlateNetwork::beginRun (const Controls& controls, size_t count) noexcept
     loopControls (controls, count);
     tankA.readDelay1 (scratch.ts, scratch.delay, scratch.dampedA, count);
     tankB.readDelay1 (scratch.ts, scratch.delay, scratch.dampedB, count);
+    planEarlyReads (count);
+}
+
+void PlateNetwork::planEarlyReads (size_t count) noexcept
+{
+    early.beginPlan();
+    for (size_t i = 0; i < diffusers.size(); ++i)
+        diffusedEarly[i] = early.plan (diffusers[i], diffuserLengths[i] * rateScale, false, scratch.diffused[i], count);
+
+    // The loop's reads hold still only while "size" does.
+    const bool still = scratch.ts.constant;
+    const float ts = scratch.ts[0];
+    crossEarly[0] = still && early.plan (tankB.delay2, ts * tankBLengths[3], false, scratch.crossA, count);
+    crossEarly[1] = still && early.plan (tankA.delay2, ts * tankALengths[3], false, scratch.crossB, count);
+    allpass2Early[0] = still && early.plan (tankA.allpass2, ts * tankALengths[2], false, tankA.allpass2Reads(), count);
+    allpass2Early[1] = still && early.plan (tankB.allpass2, ts * tankBLengths[2], false, tankB.allpass2Reads(), count);
+    const Tap* const sides[] = {leftTaps, rightTaps};
+    for (size_t side = 0; side < 2; ++side)
+        for (size_t k = 0; k < tapsPerSide; ++k)
+        {
+            const Tap& tap = sides[side][k];
+            tapsEarly[side][k] =
+                still && early.plan (tapLine (tap.line), tap.length * ts, true, scratch.taps[side][k], count);
+        }
+}
+
+const DelayLine& PlateNetwork::tapLine (Tap::Line line) const noexcept
+{
+    const DelayLine* const lines[] = {&tankA.delay1, &tankA.allpass2, &tankA.delay2,
+                                      &tankB.delay1, &tankB.allpass2, &tankB.delay2};
+    return *lines[line];
 }
 
 void PlateNetwork::finishRun (const float* u, const RunValues& modDepth, size_t count, float* yL, float* yR) noexcept
@@ -88,18 +120,19 @@ void PlateNetwork::finishRun (const float* u, const RunValues& modDepth, size_t 
     std::copy (u, u + count, e);
     diffuse (e, count);
     tank (e, count);
-    sumTaps (rightTaps, count, yR);
-    sumTaps (leftTaps, count, yL);
+    sumTaps (rightTaps, 1, count, yR);
+    sumTaps (leftTaps, 0, count, yL);
 }
 
 SELVANE_WIDE_VECTORS void PlateNetwork::diffuse (float* e, size_t count) noexcept
 {
-    float* const d = scratch.read;
     float* const v = scratch.delay;
     for (size_t i = 0; i < diffusers.size(); ++i)
     {
         const float g = diffuserGains[i];
-        diffusers[i].readAhead (diffuserLengths[i] * rateScale, d, count);
+        float* const d = scratch.diffused[i];
+        if (!diffusedEarly[i])
+            diffusers[i].readAhead (diffuserLengths[i] * rateScale, d, count);
         for (size_t j = 0; j < count; ++j)
             v[j] = d[j] * (-g) + e[j];
         diffusers[i].write (v, count);
@@ -137,7 +170,8 @@ SELVANE_WIDE_VECTORS void PlateNetwork::modulation (const RunValues& modDepth, s
     else
     {
         for (size_t j = 0; j < count; ++j)
-            dsp::sinCosFloat (scratch.phase[j] * dsp::twoPi, scratch.sine[j], scratch.cosine[j]);
+            scratch.angle[j] = scratch.phase[j] * dsp::twoPi;
+        dsp::sinCosRun (scratch.angle, scratch.sine, scratch.cosine, count);
     }
 
     // One oscillator, the halves a quarter cycle apart.
@@ -155,30 +189,31 @@ SELVANE_WIDE_VECTORS void PlateNetwork::tank (const float* e, size_t count) noex
     const auto& ts = scratch.ts;
     const float* const g = scratch.gain.values;
     float* const delay = scratch.delay;
-    float* const read = scratch.read;
 
     // Each half is fed by the other's end, both read before either runs.
-    ScaledReads::ahead (tankB.delay2, ts, tankBLengths[3], delay, read, count);
+    if (!crossEarly[0])
+        ScaledReads::ahead (tankB.delay2, ts, tankBLengths[3], delay, scratch.crossA, count);
     for (size_t j = 0; j < count; ++j)
-        scratch.inputA[j] = read[j] * g[j] + e[j];
+        scratch.inputA[j] = scratch.crossA[j] * g[j] + e[j];
 
-    ScaledReads::ahead (tankA.delay2, ts, tankALengths[3], delay, read, count);
+    if (!crossEarly[1])
+        ScaledReads::ahead (tankA.delay2, ts, tankALengths[3], delay, scratch.crossB, count);
     for (size_t j = 0; j < count; ++j)
-        scratch.inputB[j] = read[j] * g[j] + e[j];
+        scratch.inputB[j] = scratch.crossB[j] * g[j] + e[j];
 
-    tankA.process (scratch.inputA, scratch.modulatedA, ts, scratch.dampedA, count);
-    tankB.process (scratch.inputB, scratch.modulatedB, ts, scratch.dampedB, count);
+    tankA.process (scratch.inputA, scratch.modulatedA, ts, scratch.dampedA, allpass2Early[0], count);
+    tankB.process (scratch.inputB, scratch.modulatedB, ts, scratch.dampedB, allpass2Early[1], count);
 }
 
-SELVANE_WIDE_VECTORS void PlateNetwork::sumTaps (const Tap (&side)[tapsPerSide], size_t count, float* y) noexcept
+SELVANE_WIDE_VECTORS void PlateNetwork::sumTaps (const Tap (&taps)[tapsPerSide], size_t side, size_t count,
+                                                 float* y) noexcept
 {
-    const DelayLine* const lines[] = {&tankA.delay1, &tankA.allpass2, &tankA.delay2,
-                                      &tankB.delay1, &tankB.allpass2, &tankB.delay2};
+    auto& t = scratch.taps[side];
     float* const delay = scratch.delay;
     for (size_t k = 0; k < tapsPerSide; ++k)
-        ScaledReads::after (*lines[side[k].line], scratch.ts, side[k].length, delay, scratch.taps[k], count);
+        if (!tapsEarly[side][k])
+            ScaledReads::after (tapLine (taps[k].line), scratch.ts, taps[k].length, delay, t[k], count);
 
-    const auto& t = scratch.taps;
     for (size_t j = 0; j < count; ++j)
         y[j] = ((((t[0][j] + t[1][j]) - t[2][j]) + t[3][j]) - t[4][j] - t[5][j]) - t[6][j];
 }

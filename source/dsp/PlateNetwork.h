@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "EarlyReads.h"
 #include "Lfo.h"
 #include "NetworkLayout.h"
 #include "RunLength.h"
@@ -43,7 +44,8 @@ public:
 
     /** A run goes through the network in three steps: beginRun(), then
         recurse() for each sample (beside the engine's own recursions, so the
-        processor overlaps them), then finishRun() with the filtered mono input u. */
+        processor overlaps them) with readEarly() beside each of them,
+        then finishRun() with the filtered mono input u. */
     void beginRun (const Controls& controls, size_t count) noexcept;
 
     /** The loop's one-sample recursions: each half's damping and the oscillator's phase. */
@@ -74,6 +76,20 @@ public:
         scratch.phase[j] = r.lfo.phase;
     }
 
+    /** The run's reads that see only samples written before it (most of them
+        while "size" rests), a little at a time: call once for every sample j
+        of the run, in order. */
+    void readEarly (size_t j, size_t count) noexcept
+    {
+        constexpr size_t slice = EarlyReads::slice;
+        const size_t part = j % slice;
+        const size_t first = j - part;
+        if (first + slice <= count)
+            early.readPart (first, part);
+        else if (j + 1 == count)
+            early.readSlice (first, count - first); // the last, shorter slice
+    }
+
     /** The rest of the run: modulation, input diffusion, both halves and the taps. */
     void finishRun (const float* u, const RunValues& modDepth, size_t count, float* yL, float* yR) noexcept;
 
@@ -95,14 +111,23 @@ public:
     Lfo lfo;
 
 private:
+    void planEarlyReads (size_t count) noexcept;
+    const DelayLine& tapLine (network::Tap::Line line) const noexcept;
     void diffuse (float* signal, size_t count) noexcept;
     void loopControls (const Controls& controls, size_t count) noexcept;
     void modulation (const RunValues& modDepth, size_t count) noexcept;
     void tank (const float* e, size_t count) noexcept;
-    void sumTaps (const network::Tap (&taps)[network::tapsPerSide], size_t count, float* y) noexcept;
+    void sumTaps (const network::Tap (&taps)[network::tapsPerSide], size_t side, size_t count, float* y) noexcept;
 
     float sampleRate;
     float rateScale;
+
+    // Which of this run's reads are planned early.
+    EarlyReads early;
+    bool diffusedEarly[network::numDiffusers] = {};
+    bool crossEarly[2] = {}; // each half's input from the other's end
+    bool allpass2Early[2] = {};
+    bool tapsEarly[2][network::tapsPerSide] = {};
 
     // Per-run working space, not state.
     struct Scratch
@@ -113,14 +138,16 @@ private:
         alignas (16) float cosine[longestRun];
         alignas (16) float dampedA[longestRun];
         alignas (16) float dampedB[longestRun];
-        alignas (16) float excursion[longestRun];
+        alignas (16) float angle[longestRun];
         alignas (16) float delay[longestRun];
-        alignas (16) float read[longestRun];
         alignas (16) float inputA[longestRun];
         alignas (16) float inputB[longestRun];
         alignas (16) float modulatedA[longestRun];
         alignas (16) float modulatedB[longestRun];
-        alignas (16) float taps[network::tapsPerSide][longestRun];
+        alignas (16) float diffused[network::numDiffusers][longestRun];
+        alignas (16) float crossA[longestRun];
+        alignas (16) float crossB[longestRun];
+        alignas (16) float taps[2][network::tapsPerSide][longestRun]; // left, right
         RunValues ts;
         RunValues gain;
         RunValues damping;

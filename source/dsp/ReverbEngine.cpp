@@ -2,6 +2,7 @@
 
 #include "MixFade.h"
 #include "OnePole.h"
+#include "RunPeak.h"
 #include "WideVectors.h"
 
 #include <algorithm>
@@ -160,8 +161,8 @@ SELVANE_WIDE_VECTORS void ReverbEngine::preDelayStage (const RunValues& preDelay
     }
 }
 
-void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duckAmount, size_t count,
-                               float& largestReductionDb) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duckAmount,
+                                                    size_t count, float& largestReductionDb) noexcept
 {
     // Every one-sample recursion of the signal path side by side in one loop,
     // on local copies, so the processor overlaps their chains: the tone filters
@@ -188,6 +189,7 @@ void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duck
         scratch.filtered[j] = h - lowCut;
 
         network.recurse (loop, modRateHz[j], j);
+        network.readEarly (j, count);
 
         if (duckRests)
         {
@@ -226,12 +228,9 @@ SELVANE_WIDE_VECTORS void ReverbEngine::output (float* left, float* right, const
         right[j] = right[j] * scratch.dry[j] + ((mid - side) * scratch.wetScale[j]) * scratch.wet[j];
     }
 
-    for (size_t j = 0; j < count; ++j)
-    {
-        peaks.outputRight = std::max (peaks.outputRight, std::abs (right[j]));
-        peaks.outputLeft = std::max (peaks.outputLeft, std::abs (left[j]));
-        peaks.inputRight = std::max (peaks.inputRight, std::abs (scratch.inputRight[j]));
-        peaks.inputLeft = std::max (peaks.inputLeft, std::abs (scratch.inputLeft[j]));
-    }
+    peaks.outputRight = runPeak (right, count, peaks.outputRight);
+    peaks.outputLeft = runPeak (left, count, peaks.outputLeft);
+    peaks.inputRight = runPeak (scratch.inputRight, count, peaks.inputRight);
+    peaks.inputLeft = runPeak (scratch.inputLeft, count, peaks.inputLeft);
 }
 } // namespace selvane

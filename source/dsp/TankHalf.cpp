@@ -5,7 +5,7 @@
 namespace selvane
 {
 SELVANE_WIDE_VECTORS void TankHalf::process (const float* x, const float* modulatedDelay, const RunValues& ts,
-                                             const float* x2, size_t count) noexcept
+                                             const float* x2, bool allpass2ReadEarly, size_t count) noexcept
 {
     float* const y1 = scratch[0];
     float* const r = scratch[1];
@@ -15,7 +15,8 @@ SELVANE_WIDE_VECTORS void TankHalf::process (const float* x, const float* modula
     modulatedAllpassStage (x, modulatedDelay, y1, count);
     delay1.write (y1, count);
 
-    ScaledReads::ahead (allpass2, ts, nominal[2], y2, r, count);
+    if (!allpass2ReadEarly)
+        ScaledReads::ahead (allpass2, ts, nominal[2], y2, r, count);
     for (size_t j = 0; j < count; ++j)
         b[j] = r[j] * (-network::allpass2Gain) + x2[j];
     allpass2.write (b, count);

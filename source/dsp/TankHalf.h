@@ -73,10 +73,14 @@ struct TankHalf
 
     /** The rest of a run through the half: x its input, modulatedDelay the
         sweeping delay of the first all-pass, ts the length scale (rate times
-        size), x2 delay1's output after dampAndDecay(). Every read of the run
+        size), x2 delay1's output after dampAndDecay(); all-pass 2's reads are
+        already in allpass2Reads() when allpass2ReadEarly. Every read of the run
         sees only samples written before it, as each delay is longer than the run. */
     void process (const float* x, const float* modulatedDelay, const RunValues& ts, const float* x2,
-                  size_t count) noexcept;
+                  bool allpass2ReadEarly, size_t count) noexcept;
+
+    /** Where process() takes all-pass 2's reads from when they are read early. */
+    float* allpass2Reads() noexcept { return scratch[1]; }
 
     DelayLine modulatedAllpass;
     DelayLine delay1;
