@@ -145,6 +145,10 @@ local function run()
 	print(string.format('decay set to %.4f in Ardour\'s units; the plug-in saved %.4f s', target, savedDecay))
 	check(math.abs(savedDecay - defaultDecaySeconds) > 0.01, "the plug-in saved the default decay: Ardour's change did not reach it")
 
+	-- Lua's references would keep the plug-in and its track alive past the session that owns
+	-- them, to be destroyed whenever the collector runs: drop them so closing destroys them.
+	decay, proc, track, tracks = nil, nil, nil, nil
+	collectgarbage()
 	close_session()
 	check(load_session(sessionDir, sessionName), "Ardour could not reload the saved session")
 	local route = Session:route_by_name(trackName)
