@@ -10,18 +10,18 @@ endif()
 find_program(LV2LS lv2ls REQUIRED)
 find_program(LV2INFO lv2info REQUIRED)
 
-# lilv learns the plug-in classes and their names from the LV2 specification's own bundles.
+# lilv learns the plug-in classes and their names from LV2's core bundles (lv2-dev).
 find_file(LV2CORE_TTL core.lv2/lv2core.ttl PATHS /usr/lib/lv2 /usr/local/lib/lv2 NO_DEFAULT_PATH)
 if(NOT LV2CORE_TTL)
-    message(FATAL_ERROR "the LV2 specification (core.lv2) is not installed: scripts/install-deps.sh installs lv2-dev")
+    message(FATAL_ERROR "LV2's core bundle (core.lv2) is not installed: scripts/install-deps.sh installs lv2-dev")
 endif()
-get_filename_component(spec_folder "${LV2CORE_TTL}" DIRECTORY)
-get_filename_component(spec_folder "${spec_folder}" DIRECTORY)
+get_filename_component(core_folder "${LV2CORE_TTL}" DIRECTORY)
+get_filename_component(core_folder "${core_folder}" DIRECTORY)
 
 get_filename_component(lv2_folder "${BUNDLE}" DIRECTORY)
 get_filename_component(bundle_name "${BUNDLE}" NAME)
 string(REPLACE " " "%20" bundle_in_uri "${bundle_name}")
-set(ENV{LV2_PATH} "${lv2_folder}:${spec_folder}")
+set(ENV{LV2_PATH} "${lv2_folder}:${core_folder}")
 set(uri "urn:selvane:verb")
 
 execute_process(COMMAND "${LV2LS}" OUTPUT_VARIABLE listed ERROR_VARIABLE listed_errors RESULT_VARIABLE rc)

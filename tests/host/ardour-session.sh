@@ -32,7 +32,7 @@ case "$format" in
 lv2)
     mkdir -p "$HOME/.lv2"
     cp -r "$bundle" "$HOME/.lv2/"
-    # Only this copy and the system's LV2 folder (the specification bundles), not another
+    # Only this copy and the system's LV2 folder (LV2's core bundles), not another
     # installed Selvane Verb.
     export LV2_PATH="$HOME/.lv2:/usr/lib/lv2"
     plugin="urn:selvane:verb"
