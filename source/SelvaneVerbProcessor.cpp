@@ -101,7 +101,6 @@ void SelvaneVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void SelvaneVerbProcessor::publishMeters (const BlockPeaks& peaks, int numSamples) noexcept
 {
-    const float k = std::exp ((static_cast<float> (numSamples) / std::max (1.0f, sampleRate)) / (-meterReleaseSeconds));
     const bool wanted = meteringWanted.load();
 
     if (wanted != meteringSeen)
@@ -119,6 +118,7 @@ void SelvaneVerbProcessor::publishMeters (const BlockPeaks& peaks, int numSample
     if (!wanted)
         return;
 
+    const float k = std::exp ((static_cast<float> (numSamples) / std::max (1.0f, sampleRate)) / (-meterReleaseSeconds));
     const float blockPeaks[4] = {peaks.inputLeft, peaks.inputRight, peaks.outputLeft, peaks.outputRight};
     for (size_t i = 0; i < peakHold.size(); ++i)
     {

@@ -73,8 +73,6 @@ public:
     const std::array<DelayLine, 4>& getDiffusers() const noexcept { return network.diffusers; }
     const TankHalf& getTankA() const noexcept { return network.tankA; }
     const TankHalf& getTankB() const noexcept { return network.tankB; }
-    const Ducker& getDucker() const noexcept { return ducker; }
-    float getLfoPhase() const noexcept { return network.lfo.phase; }
     size_t getRunLength() const noexcept { return runLength; }
 
     /** Gain of each of the loop's four decay stages for a size (0.5..2) and a
