@@ -1,5 +1,7 @@
 #include "dsp/DelayLine.h"
 
+#include "FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,6 +76,57 @@ namespace
                            c.after ? afterRun[j] : ahead[j])
                     << c.delay << " sample " << j;
         }
+    }
+
+    TEST (DelayLine, RunReadsAtMovingDelaysGiveWhatSingleReadsGive)
+    {
+        // Delays that move as "size" ramps and the sweep move them, slowly and
+        // fast (the whole part several samples apart within a few samples),
+        // and beyond the clamps, read ahead of a run's writes or, for the
+        // shortest, behind them; the run starts all around the buffer's wrap.
+        constexpr size_t count = 45; // two groups of sixteen and a tail
+        struct Case
+        {
+            const char* name;
+            float start, step;
+            bool behind;
+        };
+        const Case cases[] = {{"still", 300.25f, 0.0f, false},
+                              {"slow rise", 300.9f, 0.07f, false},
+                              {"slow fall", 300.1f, -0.07f, false},
+                              {"fast rise", 200.5f, 0.6f, false},
+                              {"faster than a group", 200.5f, 1.3f, false},
+                              {"beyond the longest", 1015.0f, 0.5f, false},
+                              {"below the shortest", 4.5f, -0.2f, true}};
+        for (const auto& c : cases)
+            for (size_t offset = 0; offset < 1024; offset += 61)
+            {
+                DelayLine line;
+                line.prepare (1024);
+                for (size_t i = 0; i < 1024 + offset; ++i)
+                    line.write (std::sin (0.37f * static_cast<float> (i)) + 0.001f * static_cast<float> (i % 7));
+
+                float delays[count];
+                for (size_t j = 0; j < count; ++j)
+                    delays[j] = c.start + c.step * static_cast<float> (j) +
+                                (c.step != 0.0f ? 0.3f * std::sin (0.2f * static_cast<float> (j)) : 0.0f);
+                if (offset == 0 && !c.behind)
+                    delays[count / 2] = std::nanf (""); // reads at the longest delay
+
+                float run[count], single[count];
+                if (!c.behind)
+                    line.readAhead (delays, run, count);
+                for (size_t j = 0; j < count; ++j)
+                {
+                    single[j] = line.read (delays[j]);
+                    line.write (0.5f - 0.01f * static_cast<float> (j));
+                }
+                if (c.behind)
+                    line.readBehind (delays, run, count);
+                for (size_t j = 0; j < count; ++j)
+                    ASSERT_EQ (bitsOf (run[j]), bitsOf (single[j]))
+                        << c.name << ", offset " << offset << ", sample " << j;
+            }
     }
 } // namespace
 } // namespace selvane

@@ -1,3 +1,8 @@
+// The vector helpers here (and the interpolation) take and return vectors wider than the baseline's
+// registers; they are inlined into each build of the reads and never called
+// across an ABI boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "DelayLine.h"
 
 #include "WideVectors.h"
@@ -6,62 +11,109 @@ namespace selvane
 {
 namespace
 {
-    bool allEqual (const int32_t* values, int32_t value) noexcept
+    // Sixteen samples at a time in the compiler's generic vectors: one register
+    // with AVX-512, two with AVX2, four in the baseline build.
+    constexpr size_t lanes = 16;
+    using Floats = float __attribute__ ((vector_size (lanes * sizeof (float))));
+    using Ints = int32_t __attribute__ ((vector_size (lanes * sizeof (int32_t))));
+
+    constexpr Ints laneIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+#if defined(__GNUC__) && !defined(__clang__)
+    // Whole delays up to this far apart within a group read through a
+    // permutation of a 32-sample window.
+    constexpr int32_t maxPickedSpread = static_cast<int32_t> (lanes) - 4;
+
+    /** Lane j gets sample index[j] of the 32 in low and high. */
+    Floats pick (Floats low, Floats high, Ints index) noexcept { return __builtin_shuffle (low, high, index); }
+#else
+    constexpr int32_t maxPickedSpread = 1;
+    Floats pick (Floats low, Floats, Ints) noexcept { return low; }
+#endif
+
+    Floats load (const float* p) noexcept
     {
-        bool same = true;
-        for (size_t k = 0; k < 8; ++k)
-            same &= values[k] == value;
-        return same;
+        Floats v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
+
+    /** Every lane gets what `pick` makes of all sixteen (the largest, say). */
+    template <typename Pick>
+    Ints across (Ints v, Pick pick) noexcept
+    {
+        v = pick (v, __builtin_shufflevector (v, v, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7));
+        v = pick (v, __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11));
+        v = pick (v, __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
+        return pick (v, __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+    }
+
+    Ints largest (Ints v) noexcept
+    {
+        return across (v, [] (Ints a, Ints b) { return a > b ? a : b; });
+    }
+
+    Ints smallest (Ints v) noexcept
+    {
+        return across (v, [] (Ints a, Ints b) { return a < b ? a : b; });
     }
 } // namespace
 
-// Runs of samples that share a whole delay read one contiguous window, so the
-// interpolation runs over plain arrays and vectorises.
-SELVANE_AVX2_VECTORS void DelayLine::readFrom (size_t first, const float* delays, float* out,
+// A delay that moves every sample (a "size" ramp, the sweep) moves slowly: its
+// whole part changes at most once within a group of samples, so the group's
+// reads come from one contiguous window, each sample's four points a sample
+// further back once the whole delay has grown by one.
+SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays, float* out,
                                                size_t count) const noexcept
 {
-    constexpr size_t chunk = 64;
-    for (size_t start = 0; start < count; start += chunk)
+    const float longest = static_cast<float> (buffer.size() - 4);
+    size_t start = 0;
+    for (; start + lanes <= count; start += lanes)
     {
-        const size_t n = std::min (chunk, count - start);
-        const float longest = static_cast<float> (buffer.size() - 4);
-        int32_t whole[chunk];
-        float fraction[chunk];
-        for (size_t j = 0; j < n; ++j)
-        {
-            // wholeDelay() in a form that vectorises: the same clamp (a NaN
-            // still lands on the longest delay) and the same whole part.
-            const float d = delays[start + j];
-            const float shorter = d < longest ? d : longest;
-            const float clamped = shorter < 2.0f ? 2.0f : shorter;
-            whole[j] = static_cast<int32_t> (clamped);
-            fraction[j] = clamped - static_cast<float> (whole[j]);
-        }
+        // wholeDelay() for sixteen samples: the same clamp (a NaN still lands
+        // on the longest delay) and the same whole part.
+        const Floats d = load (delays + start);
+        const Floats shorter = d < longest ? d : longest;
+        const Floats clamped = shorter < 2.0f ? 2.0f : shorter;
+        const Ints whole = __builtin_convertvector(clamped, Ints);
+        const Floats fraction = clamped - __builtin_convertvector(whole, Floats);
 
-        for (size_t j = 0; j < n;)
+        const int32_t longestWhole = largest (whole)[0];
+        const int32_t spread = longestWhole - smallest (whole)[0];
+        const size_t w = first + start;
+
+        // y[j] is the oldest point of sample j at the longest whole delay; a
+        // sample whose whole delay is k shorter reads k further on.
+        float copy[2 * lanes];
+        const size_t reach = spread <= 1 ? lanes + 4 : 2 * lanes;
+        const float* y = window ((w - static_cast<size_t> (longestWhole) - 2) & mask, reach, copy);
+        Floats result;
+        if (spread <= 1)
         {
-            // The whole delay changes seldom: look for the change eight samples at a time.
-            const int32_t sameWhole = whole[j];
-            size_t end = j + 1;
-            while (end + 8 <= n && allEqual (whole + end, sameWhole))
-                end += 8;
-            while (end < n && whole[end] == sameWhole)
-                ++end;
-            // Samples j .. end-1 read x3 .. x0 from a window that starts at
-            // the oldest x3 and moves one sample per sample. The loop runs on
-            // to a whole number of vectors where the chunk allows; the samples
-            // past `end` are computed again, rightly, by the next group.
-            const size_t stop = std::min (n, j + ((end - j + 7) & ~size_t{7}));
-            float copy[chunk + 3];
-            const auto i = static_cast<size_t> (whole[j]);
-            const float* x = window ((first + start + j - i - 2) & mask, stop - j + 3, copy);
-            for (size_t k = j; k < stop; ++k)
-            {
-                const size_t m = k - j;
-                out[start + k] = interpolate (x[m + 3], x[m + 2], x[m + 1], x[m], fraction[k]);
-            }
-            j = end;
+            const Ints atShorter = whole != longestWhole;
+            const Floats y0 = load (y), y1 = load (y + 1), y2 = load (y + 2), y3 = load (y + 3), y4 = load (y + 4);
+            result = interpolate (atShorter ? y4 : y3, atShorter ? y3 : y2, atShorter ? y2 : y1, atShorter ? y1 : y0,
+                                  fraction);
         }
+        else if (spread <= maxPickedSpread)
+        {
+            const Floats low = load (y), high = load (y + lanes);
+            const Ints x3 = laneIndex + (longestWhole - whole);
+            result = interpolate (pick (low, high, x3 + 3), pick (low, high, x3 + 2), pick (low, high, x3 + 1),
+                                  pick (low, high, x3), fraction);
+        }
+        else
+        {
+            for (size_t j = 0; j < lanes; ++j)
+                result[j] = readAt (w + j, static_cast<size_t> (whole[j]), fraction[j]);
+        }
+        std::memcpy (out + start, &result, sizeof (result));
+    }
+    for (; start < count; ++start)
+    {
+        float f;
+        const size_t i = wholeDelay (delays[start], f);
+        out[start] = readAt (first + start, i, f);
     }
 }
 

@@ -62,17 +62,16 @@ public:
     {
         float f;
         const size_t i = wholeDelay (delaySamples, f);
-        const size_t w = writeIndex;
-        return interpolate (buffer[(w - i + 1) & mask], buffer[(w - i) & mask], buffer[(w - i - 1) & mask],
-                            buffer[(w - i - 2) & mask], f);
+        return readAt (writeIndex, i, f);
     }
 
     /** 4-point Catmull-Rom at fraction f: x1 at the whole delay, x0 one newer, x2 and x3 older. */
-    static float interpolate (float x0, float x1, float x2, float x3, float f) noexcept
+    template <typename Sample>
+    static Sample interpolate (Sample x0, Sample x1, Sample x2, Sample x3, Sample f) noexcept
     {
-        const float c3 = (x3 - x0) * 0.5f + (x1 - x2) * 1.5f;
-        const float c2 = x3 * (-0.5f) + (x2 * 2.0f + (x1 * (-2.5f) + x0));
-        const float c1 = (x2 - x0) * 0.5f;
+        const Sample c3 = (x3 - x0) * 0.5f + (x1 - x2) * 1.5f;
+        const Sample c2 = x3 * (-0.5f) + (x2 * 2.0f + (x1 * (-2.5f) + x0));
+        const Sample c1 = (x2 - x0) * 0.5f;
         return ((c3 * f + c2) * f + c1) * f + x1;
     }
 
@@ -172,6 +171,13 @@ private:
         uint32_t bits;
         std::memcpy (&bits, &v, sizeof (bits));
         return bits == 0;
+    }
+
+    /** read() with the write position at `w`, the delay split into whole part i and fraction f. */
+    float readAt (size_t w, size_t i, float f) const noexcept
+    {
+        return interpolate (buffer[(w - i + 1) & mask], buffer[(w - i) & mask], buffer[(w - i - 1) & mask],
+                            buffer[(w - i - 2) & mask], f);
     }
 
     /** out[j] = read (delays[j]) with the write position at first + j. */
