@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FastMath.h"
+#include "RunLength.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,17 +46,41 @@ struct Ducker
     float process (float xL, float xR, float amount) noexcept
     {
         follow (xL, xR);
-
-        const float depth = amount < 0.0f ? 0.0f : std::min (1.0f, amount) * maxReductionDb;
+        const float d = depth (amount);
         // With no depth the target is 0 whatever the level: skip the logarithm.
-        const float target = depth != 0.0f ? depth * position (duckEnvelope) : 0.0f;
+        approach (d != 0.0f ? d * envelopePosition (duckEnvelope) : 0.0f);
+        return wetScale (duckReductionDb);
+    }
 
-        const float b = target > duckReductionDb ? reductionAttack : reductionRelease;
-        duckReductionDb = (target - duckReductionDb) * b + duckReductionDb;
+    /** process() for a run whose levels follow() has already taken: envelope[j]
+        is the envelope after sample j. The logarithms and the wet scales, which
+        depend on no earlier sample, are taken for the whole run at once. */
+    void reduce (const float* envelope, const float* amount, float* wetScales, size_t count, float& largestDb) noexcept
+    {
+        float target[longestRun];
+        for (size_t j = 0; j < count; ++j)
+            target[j] = std::max (floorLevel, envelope[j]);
+        for (size_t j = 0; j < count; ++j)
+            target[j] = std::log10 (target[j]);
+        for (size_t j = 0; j < count; ++j)
+        {
+            const float d = depth (amount[j]);
+            target[j] = d != 0.0f ? d * position (target[j]) : 0.0f;
+        }
 
-        if (duckReductionDb < restingReductionDb)
-            return wetGain;
-        return dsp::exp10Float (duckReductionDb / (-dbPerDecade)) * wetGain;
+        float* const reduction = wetScales;
+        for (size_t j = 0; j < count; ++j)
+        {
+            approach (target[j]);
+            reduction[j] = duckReductionDb;
+            largestDb = std::max (largestDb, duckReductionDb);
+        }
+
+        float* const power = target;
+        for (size_t j = 0; j < count; ++j)
+            power[j] = dsp::exp10Float (reduction[j] / (-dbPerDecade));
+        for (size_t j = 0; j < count; ++j)
+            wetScales[j] = reduction[j] < restingReductionDb ? wetGain : power[j] * wetGain;
     }
 
     /** The level follower alone: all process() does while the reduction rests at
@@ -71,17 +96,6 @@ struct Ducker
         target is then 0 and the reduction stays at +0 whatever the level. */
     bool restsWithoutDepth (float amount) const noexcept { return amount <= 0.0f && duckReductionDb == 0.0f; }
 
-    /** process() for a run of samples; the largest reduction reached is folded into `largestDb`. */
-    void process (const float* xL, const float* xR, const float* amount, float* wetScale, size_t count,
-                  float& largestDb) noexcept
-    {
-        for (size_t j = 0; j < count; ++j)
-        {
-            wetScale[j] = process (xL[j], xR[j], amount[j]);
-            largestDb = std::max (largestDb, duckReductionDb);
-        }
-    }
-
     /** True when a sample of silence would change nothing at any amount: the
         follower and the reduction have come to rest (flushed denormals stop
         them a little above zero) and the envelope is below the onset. */
@@ -90,7 +104,7 @@ struct Ducker
         Ducker next = *this;
         next.process (0.0f, 0.0f, 0.0f);
         return next.duckEnvelope == duckEnvelope && next.duckReductionDb == duckReductionDb &&
-               position (duckEnvelope) == 0.0f;
+               envelopePosition (duckEnvelope) == 0.0f;
     }
 
     /** process() for a run of exact silence, stopping as soon as the state rests. */
@@ -101,7 +115,7 @@ struct Ducker
             const float envelope = duckEnvelope, reduction = duckReductionDb;
             process (0.0f, 0.0f, amount[j]);
             largestDb = std::max (largestDb, duckReductionDb);
-            if (envelope == duckEnvelope && reduction == duckReductionDb && position (duckEnvelope) == 0.0f)
+            if (envelope == duckEnvelope && reduction == duckReductionDb && envelopePosition (duckEnvelope) == 0.0f)
                 return;
         }
     }
@@ -114,12 +128,38 @@ struct Ducker
     float reductionRelease;
 
 private:
-    /** Where an envelope sits between the onset (0) and full depth (1). */
-    static float position (float envelope) noexcept
+    /** How far a "duck" amount reduces at most, in decibels. */
+    static float depth (float amount) noexcept
     {
-        const float levelDb = dbPerDecade * std::log10 (std::max (floorLevel, envelope));
+        return amount < 0.0f ? 0.0f : std::min (1.0f, amount) * maxReductionDb;
+    }
+
+    /** Where a level, given as its common logarithm, sits between the onset (0) and full depth (1). */
+    static float position (float log10Level) noexcept
+    {
+        const float levelDb = dbPerDecade * log10Level;
         const float t = (levelDb - onsetDb) / rangeDb;
         return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    }
+
+    /** Where an envelope sits between the onset (0) and full depth (1). */
+    static float envelopePosition (float envelope) noexcept
+    {
+        return position (std::log10 (std::max (floorLevel, envelope)));
+    }
+
+    /** Moves the reduction one sample towards `target`. */
+    void approach (float target) noexcept
+    {
+        const float b = target > duckReductionDb ? reductionAttack : reductionRelease;
+        duckReductionDb = (target - duckReductionDb) * b + duckReductionDb;
+    }
+
+    static float wetScale (float reductionDb) noexcept
+    {
+        if (reductionDb < restingReductionDb)
+            return wetGain;
+        return dsp::exp10Float (reductionDb / (-dbPerDecade)) * wetGain;
     }
 };
 } // namespace selvane

@@ -167,19 +167,12 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
     // Every one-sample recursion of the signal path side by side in one loop,
     // on local copies, so the processor overlaps their chains: the tone filters
     // (two one-pole low-passes, the second subtracted, which makes it a
-    // high-pass), the loop's damping and oscillator, and the ducker.
+    // high-pass), the loop's damping and oscillator, and the ducker's level
+    // follower. The ducker's reduction follows once the run's levels are known.
     float highCut = highCutState;
     float lowCut = lowCutState;
     auto loop = network.recursionState();
     Ducker duck = ducker;
-    float largest = largestReductionDb;
-    const bool duckRests = duckAmount.constant && ducker.restsWithoutDepth (duckAmount[0]);
-    if (duckRests)
-    {
-        duck.duckReductionDb = 0.0f;
-        largest = std::max (largest, 0.0f);
-        std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
-    }
     for (size_t j = 0; j < count; ++j)
     {
         const float p = scratch.preDelayed[j];
@@ -191,21 +184,24 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
         network.recurse (loop, modRateHz[j], j);
         network.readEarly (j, count);
 
-        if (duckRests)
-        {
-            duck.follow (scratch.inputLeft[j], scratch.inputRight[j]);
-        }
-        else
-        {
-            scratch.wetScale[j] = duck.process (scratch.inputLeft[j], scratch.inputRight[j], duckAmount[j]);
-            largest = std::max (largest, duck.duckReductionDb);
-        }
+        duck.follow (scratch.inputLeft[j], scratch.inputRight[j]);
+        scratch.envelope[j] = duck.duckEnvelope;
     }
     highCutState = highCut;
     lowCutState = lowCut;
     network.setRecursionState (loop);
+
+    if (duckAmount.constant && ducker.restsWithoutDepth (duckAmount[0]))
+    {
+        duck.duckReductionDb = 0.0f;
+        largestReductionDb = std::max (largestReductionDb, 0.0f);
+        std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
+    }
+    else
+    {
+        duck.reduce (scratch.envelope, duckAmount.values, scratch.wetScale, count, largestReductionDb);
+    }
     ducker = duck;
-    largestReductionDb = largest;
 }
 
 SELVANE_WIDE_VECTORS void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept

@@ -127,6 +127,7 @@ private:
         alignas (16) float yL[longestRun];
         alignas (16) float yR[longestRun];
         alignas (16) float wetScale[longestRun];
+        alignas (16) float envelope[longestRun];
     } scratch = {};
 };
 } // namespace selvane
