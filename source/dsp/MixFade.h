@@ -44,11 +44,15 @@ struct MixFade
             return;
         }
         float theta[longestRun];
-        for (size_t j = 0; j < count; ++j)
-        {
-            ramp = fade (ramp, target, coefficient);
-            theta[j] = angle (ramp, mix[j]);
-        }
+        if (ramp == target) // a landed fade stays where it is
+            for (size_t j = 0; j < count; ++j)
+                theta[j] = angle (ramp, mix[j]);
+        else
+            for (size_t j = 0; j < count; ++j)
+            {
+                ramp = fade (ramp, target, coefficient);
+                theta[j] = angle (ramp, mix[j]);
+            }
         dsp::sinCosRun (theta, wet, dry, count);
     }
 

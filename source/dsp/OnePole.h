@@ -15,9 +15,12 @@ struct OnePole
     static constexpr float highestCornerPerRate = 0.49f;
 
     /** Pole of a one-pole low-pass at `hz`. */
-    static float pole (float hz, float fs) noexcept
+    static float pole (float hz, float fs) noexcept { return std::exp (poleExponent (hz, fs)); }
+
+    /** The power of e that pole() takes. */
+    static float poleExponent (float hz, float fs) noexcept
     {
-        return std::exp (std::min (highestCornerPerRate * fs, hz) * (-dsp::twoPi) / fs);
+        return std::min (highestCornerPerRate * fs, hz) * (-dsp::twoPi) / fs;
     }
 
     /** Poles for a run of corner frequencies: one evaluation when they hold still. */
@@ -27,8 +30,12 @@ struct OnePole
         if (hz.constant)
             std::fill (out.values, out.values + count, pole (hz[0], fs));
         else
+        {
             for (size_t j = 0; j < count; ++j)
-                out.values[j] = pole (hz[j], fs);
+                out.values[j] = poleExponent (hz[j], fs);
+            for (size_t j = 0; j < count; ++j)
+                out.values[j] = std::exp (out.values[j]);
+        }
     }
 };
 } // namespace selvane

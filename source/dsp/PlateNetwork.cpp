@@ -46,9 +46,13 @@ size_t PlateNetwork::longestSafeRun (float sampleRateHz) noexcept
 
 float PlateNetwork::decayGain (float size, float decaySeconds) noexcept
 {
-    return std::min (largestStageGain,
-                     dsp::exp10Float (((size * loopLength) / referenceRate * decayDecadesPerTime) /
-                                      (std::max (shortestDecaySeconds, decaySeconds) * gainStagesPerLoop)));
+    return std::min (largestStageGain, dsp::exp10Float (decayGainExponent (size, decaySeconds)));
+}
+
+float PlateNetwork::decayGainExponent (float size, float decaySeconds) noexcept
+{
+    return ((size * loopLength) / referenceRate * decayDecadesPerTime) /
+           (std::max (shortestDecaySeconds, decaySeconds) * gainStagesPerLoop);
 }
 
 void PlateNetwork::clear() noexcept
@@ -153,8 +157,15 @@ SELVANE_WIDE_VECTORS void PlateNetwork::loopControls (const Controls& k, size_t 
     if (g.constant)
         std::fill (g.values, g.values + count, decayGain (k.size[0], k.decaySeconds[0]));
     else
+    {
+        // decayGain() in passes over the run.
         for (size_t j = 0; j < count; ++j)
-            g.values[j] = decayGain (k.size[j], k.decaySeconds[j]);
+            g.values[j] = decayGainExponent (k.size[j], k.decaySeconds[j]);
+        for (size_t j = 0; j < count; ++j)
+            g.values[j] = dsp::exp10Float (g.values[j]);
+        for (size_t j = 0; j < count; ++j)
+            g.values[j] = std::min (largestStageGain, g.values[j]);
+    }
 
     OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping);
 }

@@ -111,6 +111,9 @@ public:
     Lfo lfo;
 
 private:
+    /** The power of ten that decayGain() takes before its limit. */
+    static float decayGainExponent (float size, float decaySeconds) noexcept;
+
     void planEarlyReads (size_t count) noexcept;
     const DelayLine& tapLine (network::Tap::Line line) const noexcept;
     void diffuse (float* signal, size_t count) noexcept;
