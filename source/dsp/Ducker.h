@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FastMath.h"
+#include "LogRun.h"
 #include "RunLength.h"
 
 #include <algorithm>
@@ -60,8 +61,7 @@ struct Ducker
         float target[longestRun];
         for (size_t j = 0; j < count; ++j)
             target[j] = std::max (floorLevel, envelope[j]);
-        for (size_t j = 0; j < count; ++j)
-            target[j] = std::log10 (target[j]);
+        dsp::log10Run (target, target, count);
         for (size_t j = 0; j < count; ++j)
         {
             const float d = depth (amount[j]);
