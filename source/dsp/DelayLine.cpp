@@ -13,7 +13,7 @@ namespace
 {
     // Sixteen samples at a time in the compiler's generic vectors: one register
     // with AVX-512, two with AVX2, four in the baseline build.
-    constexpr size_t lanes = 16;
+    constexpr size_t lanes = DelayLine::group;
     using Floats = float __attribute__ ((vector_size (lanes * sizeof (float))));
     using Ints = int32_t __attribute__ ((vector_size (lanes * sizeof (int32_t))));
 
@@ -59,12 +59,52 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** A run's delays from an array, the whole delays' range found across each group. */
+    struct DelayArray
+    {
+        const float* delays;
+
+        Floats group (size_t start) const noexcept { return load (delays + start); }
+        float at (size_t j) const noexcept { return delays[j]; }
+        void wholeRange (size_t, Ints whole, float, int32_t& longest, int32_t& shortest) const noexcept
+        {
+            longest = largest (whole)[0];
+            shortest = smallest (whole)[0];
+        }
+    };
+
+    /** A run's delays as a length times a scale whose extremes over each group
+        are known: as the whole delay never falls while the delay grows, the
+        extremes' whole delays are the group's range. */
+    struct ScaledArray
+    {
+        const DelayLine::ScaledDelays& d;
+
+        Floats group (size_t start) const noexcept { return load (d.scale + start) * d.length; }
+        float at (size_t j) const noexcept { return d.scale[j] * d.length; }
+        void wholeRange (size_t start, Ints, float longestDelay, int32_t& longest, int32_t& shortest) const noexcept
+        {
+            const size_t g = start / lanes;
+            longest = wholeOf (d.highest[g] * d.length, longestDelay);
+            shortest = wholeOf (d.lowest[g] * d.length, longestDelay);
+        }
+
+        static int32_t wholeOf (float delay, float longestDelay) noexcept
+        {
+            const float shorter = delay < longestDelay ? delay : longestDelay;
+            return static_cast<int32_t> (shorter < 2.0f ? 2.0f : shorter);
+        }
+    };
+} // namespace
+
 // A delay that moves every sample (a "size" ramp, the sweep) moves slowly: its
 // whole part changes at most once within a group of samples, so the group's
 // reads come from one contiguous window, each sample's four points a sample
 // further back once the whole delay has grown by one.
-SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays, float* out,
-                                               size_t count) const noexcept
+template <typename Delays>
+void DelayLine::readMoving (size_t first, const Delays& delays, float* out, size_t count) const noexcept
 {
     const float longest = static_cast<float> (buffer.size() - 4);
     size_t start = 0;
@@ -72,14 +112,15 @@ SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays
     {
         // wholeDelay() for sixteen samples: the same clamp (a NaN still lands
         // on the longest delay) and the same whole part.
-        const Floats d = load (delays + start);
+        const Floats d = delays.group (start);
         const Floats shorter = d < longest ? d : longest;
         const Floats clamped = shorter < 2.0f ? 2.0f : shorter;
         const Ints whole = __builtin_convertvector(clamped, Ints);
         const Floats fraction = clamped - __builtin_convertvector(whole, Floats);
 
-        const int32_t longestWhole = largest (whole)[0];
-        const int32_t spread = longestWhole - smallest (whole)[0];
+        int32_t longestWhole, shortestWhole;
+        delays.wholeRange (start, whole, longest, longestWhole, shortestWhole);
+        const int32_t spread = longestWhole - shortestWhole;
         const size_t w = first + start;
 
         // y[j] is the oldest point of sample j at the longest whole delay; a
@@ -112,9 +153,21 @@ SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays
     for (; start < count; ++start)
     {
         float f;
-        const size_t i = wholeDelay (delays[start], f);
+        const size_t i = wholeDelay (delays.at (start), f);
         out[start] = readAt (first + start, i, f);
     }
+}
+
+SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays, float* out,
+                                               size_t count) const noexcept
+{
+    readMoving (first, DelayArray{delays}, out, count);
+}
+
+SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const ScaledDelays& delays, float* out,
+                                               size_t count) const noexcept
+{
+    readMoving (first, ScaledArray{delays}, out, count);
 }
 
 SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, float delay, float* out, size_t count) const noexcept

@@ -23,6 +23,19 @@ public:
         and for a run's reads behind its own writes. */
     static constexpr size_t headroom = 16;
 
+    /** Reads at a delay that moves every sample take this many samples together. */
+    static constexpr size_t group = 16;
+
+    /** A run's delays as `length` times scale[j], where scale[] lies between
+        lowest[g] and highest[g] (both taken) over each group g of samples. */
+    struct ScaledDelays
+    {
+        const float* scale;
+        const float* lowest;
+        const float* highest;
+        float length;
+    };
+
     /** Smallest power of two that holds a delay of `samples` plus the headroom. */
     static size_t capacityFor (size_t wholeSamples)
     {
@@ -110,6 +123,12 @@ public:
         readFrom (writeIndex, delays, out, count);
     }
 
+    /** readAhead() at delays given as a length times a scale. */
+    void readAhead (const ScaledDelays& delays, float* out, size_t count) const noexcept
+    {
+        readFrom (writeIndex, delays, out, count);
+    }
+
     /** readAhead() at one delay for the whole run. */
     void readAhead (float delay, float* out, size_t count) const noexcept { readFrom (writeIndex, delay, out, count); }
 
@@ -124,6 +143,12 @@ public:
     /** Reads for the last `count` samples written: out[j] is what read (delays[j])
         gave just after sample j of them was written (the output taps). */
     void readAfter (const float* delays, float* out, size_t count) const noexcept
+    {
+        readFrom (writeIndex - count + 1, delays, out, count);
+    }
+
+    /** readAfter() at delays given as a length times a scale. */
+    void readAfter (const ScaledDelays& delays, float* out, size_t count) const noexcept
     {
         readFrom (writeIndex - count + 1, delays, out, count);
     }
@@ -182,6 +207,13 @@ private:
 
     /** out[j] = read (delays[j]) with the write position at first + j. */
     void readFrom (size_t first, const float* delays, float* out, size_t count) const noexcept;
+
+    /** readFrom() at scaled delays. */
+    void readFrom (size_t first, const ScaledDelays& delays, float* out, size_t count) const noexcept;
+
+    /** Both readFrom()s that take a delay per sample. */
+    template <typename Delays>
+    void readMoving (size_t first, const Delays& delays, float* out, size_t count) const noexcept;
 
     /** readFrom() at one delay: one window, one fraction. */
     void readFrom (size_t first, float delay, float* out, size_t count) const noexcept;

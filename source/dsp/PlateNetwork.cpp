@@ -82,8 +82,8 @@ void PlateNetwork::processSilence (const RunValues& modRateHz, size_t count) noe
 void PlateNetwork::beginRun (const Controls& controls, size_t count) noexcept
 {
     loopControls (controls, count);
-    tankA.readDelay1 (scratch.ts, scratch.delay, scratch.dampedA, count);
-    tankB.readDelay1 (scratch.ts, scratch.delay, scratch.dampedB, count);
+    tankA.readDelay1 (scratch.ts, scratch.dampedA, count);
+    tankB.readDelay1 (scratch.ts, scratch.dampedB, count);
     planEarlyReads (count);
 }
 
@@ -130,7 +130,7 @@ void PlateNetwork::finishRun (const float* u, const RunValues& modDepth, size_t 
 
 SELVANE_WIDE_VECTORS void PlateNetwork::diffuse (float* e, size_t count) noexcept
 {
-    float* const v = scratch.delay;
+    float* const v = scratch.node;
     for (size_t i = 0; i < diffusers.size(); ++i)
     {
         const float g = diffuserGains[i];
@@ -151,6 +151,8 @@ SELVANE_WIDE_VECTORS void PlateNetwork::loopControls (const Controls& k, size_t 
     ts.constant = k.size.constant;
     for (size_t j = 0; j < count; ++j)
         ts.values[j] = rateScale * k.size[j];
+    if (!ts.constant)
+        ts.findExtremes (count);
 
     auto& g = scratch.gain;
     g.constant = k.size.constant && k.decaySeconds.constant;
@@ -199,16 +201,15 @@ SELVANE_WIDE_VECTORS void PlateNetwork::tank (const float* e, size_t count) noex
 {
     const auto& ts = scratch.ts;
     const float* const g = scratch.gain.values;
-    float* const delay = scratch.delay;
 
     // Each half is fed by the other's end, both read before either runs.
     if (!crossEarly[0])
-        ScaledReads::ahead (tankB.delay2, ts, tankBLengths[3], delay, scratch.crossA, count);
+        ScaledReads::ahead (tankB.delay2, ts, tankBLengths[3], scratch.crossA, count);
     for (size_t j = 0; j < count; ++j)
         scratch.inputA[j] = scratch.crossA[j] * g[j] + e[j];
 
     if (!crossEarly[1])
-        ScaledReads::ahead (tankA.delay2, ts, tankALengths[3], delay, scratch.crossB, count);
+        ScaledReads::ahead (tankA.delay2, ts, tankALengths[3], scratch.crossB, count);
     for (size_t j = 0; j < count; ++j)
         scratch.inputB[j] = scratch.crossB[j] * g[j] + e[j];
 
@@ -220,10 +221,9 @@ SELVANE_WIDE_VECTORS void PlateNetwork::sumTaps (const Tap (&taps)[tapsPerSide],
                                                  float* y) noexcept
 {
     auto& t = scratch.taps[side];
-    float* const delay = scratch.delay;
     for (size_t k = 0; k < tapsPerSide; ++k)
         if (!tapsEarly[side][k])
-            ScaledReads::after (tapLine (taps[k].line), scratch.ts, taps[k].length, delay, t[k], count);
+            ScaledReads::after (tapLine (taps[k].line), scratch.ts, taps[k].length, t[k], count);
 
     for (size_t j = 0; j < count; ++j)
         y[j] = ((((t[0][j] + t[1][j]) - t[2][j]) + t[3][j]) - t[4][j] - t[5][j]) - t[6][j];

@@ -142,7 +142,7 @@ private:
         alignas (16) float dampedA[longestRun];
         alignas (16) float dampedB[longestRun];
         alignas (16) float angle[longestRun];
-        alignas (16) float delay[longestRun];
+        alignas (16) float node[longestRun]; // an all-pass's inner signal
         alignas (16) float inputA[longestRun];
         alignas (16) float inputB[longestRun];
         alignas (16) float modulatedA[longestRun];
@@ -151,7 +151,7 @@ private:
         alignas (16) float crossA[longestRun];
         alignas (16) float crossB[longestRun];
         alignas (16) float taps[2][network::tapsPerSide][longestRun]; // left, right
-        RunValues ts;
+        LengthScale ts;
         RunValues gain;
         RunValues damping;
     } scratch = {};

@@ -3,36 +3,50 @@
 #include "DelayLine.h"
 #include "RunLength.h"
 
+#include <algorithm>
+
 namespace selvane
 {
-/** Reads of a line at a nominal length times the run's length scale (rate
-    times size). While "size" rests the scale holds still, and so does the
-    delay: the whole run reads one window at one fraction. */
+/** The run's length scale (rate times size), with its smallest and largest
+    value over each group of samples that a moving read takes together. */
+struct LengthScale : RunValues
+{
+    static constexpr size_t groups = longestRun / DelayLine::group;
+    float lowest[groups] = {};
+    float highest[groups] = {};
+
+    /** Finds the groups' extremes once values[] holds the run. */
+    void findExtremes (size_t count) noexcept
+    {
+        for (size_t g = 0; g * DelayLine::group < count; ++g)
+        {
+            const float* v = values + g * DelayLine::group;
+            const size_t n = std::min (DelayLine::group, count - g * DelayLine::group);
+            lowest[g] = *std::min_element (v, v + n);
+            highest[g] = *std::max_element (v, v + n);
+        }
+    }
+
+    DelayLine::ScaledDelays times (float length) const noexcept { return {values, lowest, highest, length}; }
+};
+
+/** Reads of a line at a nominal length times the run's length scale. While
+    "size" rests the scale holds still, and so does the delay: the whole run
+    reads one window at one fraction. */
 struct ScaledReads
 {
-    static void ahead (const DelayLine& line, const RunValues& ts, float length, float* delays, float* out,
-                       size_t count) noexcept
+    static void ahead (const DelayLine& line, const LengthScale& ts, float length, float* out, size_t count) noexcept
     {
         if (ts.constant)
             return line.readAhead (ts[0] * length, out, count);
-        scale (ts, length, delays, count);
-        line.readAhead (delays, out, count);
+        line.readAhead (ts.times (length), out, count);
     }
 
-    static void after (const DelayLine& line, const RunValues& ts, float length, float* delays, float* out,
-                       size_t count) noexcept
+    static void after (const DelayLine& line, const LengthScale& ts, float length, float* out, size_t count) noexcept
     {
         if (ts.constant)
             return line.readAfter (length * ts[0], out, count);
-        for (size_t j = 0; j < count; ++j)
-            delays[j] = length * ts[j];
-        line.readAfter (delays, out, count);
-    }
-
-    static void scale (const RunValues& ts, float length, float* delays, size_t count) noexcept
-    {
-        for (size_t j = 0; j < count; ++j)
-            delays[j] = ts[j] * length;
+        line.readAfter (ts.times (length), out, count);
     }
 };
 } // namespace selvane

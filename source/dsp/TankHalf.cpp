@@ -4,7 +4,7 @@
 
 namespace selvane
 {
-SELVANE_WIDE_VECTORS void TankHalf::process (const float* x, const float* modulatedDelay, const RunValues& ts,
+SELVANE_WIDE_VECTORS void TankHalf::process (const float* x, const float* modulatedDelay, const LengthScale& ts,
                                              const float* x2, bool allpass2ReadEarly, size_t count) noexcept
 {
     float* const y1 = scratch[0];
@@ -16,7 +16,7 @@ SELVANE_WIDE_VECTORS void TankHalf::process (const float* x, const float* modula
     delay1.write (y1, count);
 
     if (!allpass2ReadEarly)
-        ScaledReads::ahead (allpass2, ts, nominal[2], y2, r, count);
+        ScaledReads::ahead (allpass2, ts, nominal[2], r, count);
     for (size_t j = 0; j < count; ++j)
         b[j] = r[j] * (-network::allpass2Gain) + x2[j];
     allpass2.write (b, count);

@@ -58,9 +58,9 @@ struct TankHalf
     }
 
     /** delay1's output over a run: read ahead, so only samples written before the run. */
-    void readDelay1 (const RunValues& ts, float* scratchDelays, float* z, size_t count) const noexcept
+    void readDelay1 (const LengthScale& ts, float* z, size_t count) const noexcept
     {
-        ScaledReads::ahead (delay1, ts, nominal[1], scratchDelays, z, count);
+        ScaledReads::ahead (delay1, ts, nominal[1], z, count);
     }
 
     /** Damping low-pass and decay gain on one sample of delay1's output z: the
@@ -76,7 +76,7 @@ struct TankHalf
         size), x2 delay1's output after dampAndDecay(); all-pass 2's reads are
         already in allpass2Reads() when allpass2ReadEarly. Every read of the run
         sees only samples written before it, as each delay is longer than the run. */
-    void process (const float* x, const float* modulatedDelay, const RunValues& ts, const float* x2,
+    void process (const float* x, const float* modulatedDelay, const LengthScale& ts, const float* x2,
                   bool allpass2ReadEarly, size_t count) noexcept;
 
     /** Where process() takes all-pass 2's reads from when they are read early. */
