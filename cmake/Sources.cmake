@@ -8,6 +8,7 @@ set(SELVANE_SOURCES
     source/StatePersistence.cpp
     source/dsp/DecayMeasurement.cpp
     source/dsp/DelayLine.cpp
+    source/dsp/ExpRuns.cpp
     source/dsp/LogRun.cpp
     source/dsp/PlateNetwork.cpp
     source/dsp/ReverbEngine.cpp

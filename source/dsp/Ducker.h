@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExpRuns.h"
 #include "FastMath.h"
 #include "LogRun.h"
 #include "RunLength.h"
@@ -78,7 +79,8 @@ struct Ducker
 
         float* const power = target;
         for (size_t j = 0; j < count; ++j)
-            power[j] = dsp::exp10Float (reduction[j] / (-dbPerDecade));
+            power[j] = reduction[j] / (-dbPerDecade);
+        dsp::exp10Run (power, power, count);
         for (size_t j = 0; j < count; ++j)
             wetScales[j] = reduction[j] < restingReductionDb ? wetGain : power[j] * wetGain;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExpRuns.h"
 #include "FastMath.h"
 #include "RunLength.h"
 
@@ -33,8 +34,7 @@ struct OnePole
         {
             for (size_t j = 0; j < count; ++j)
                 out.values[j] = poleExponent (hz[j], fs);
-            for (size_t j = 0; j < count; ++j)
-                out.values[j] = std::exp (out.values[j]);
+            dsp::expRun (out.values, out.values, count);
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "PlateNetwork.h"
 
+#include "ExpRuns.h"
 #include "FastMath.h"
 #include "OnePole.h"
 #include "ScaledReads.h"
@@ -163,8 +164,7 @@ SELVANE_WIDE_VECTORS void PlateNetwork::loopControls (const Controls& k, size_t 
         // decayGain() in passes over the run.
         for (size_t j = 0; j < count; ++j)
             g.values[j] = decayGainExponent (k.size[j], k.decaySeconds[j]);
-        for (size_t j = 0; j < count; ++j)
-            g.values[j] = dsp::exp10Float (g.values[j]);
+        dsp::exp10Run (g.values, g.values, count);
         for (size_t j = 0; j < count; ++j)
             g.values[j] = std::min (largestStageGain, g.values[j]);
     }
