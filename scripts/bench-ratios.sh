@@ -22,7 +22,12 @@ awk '
     /_median / {
         name = $1; sub(/_median$/, "", name)
         for (i = 2; i <= NF; ++i)
-            if ($i ~ /^per_frame=/) { v = $i; sub(/per_frame=/, "", v); sub(/ns$/, "", v) }
+            if ($i ~ /^per_frame=/) {
+                # The benchmark library picks the unit: ps, ns or us.
+                v = $i; sub(/per_frame=/, "", v)
+                scale = v ~ /ps$/ ? 0.001 : (v ~ /us$/ ? 1000 : 1)
+                sub(/[pnu]?s$/, "", v); v = v * scale
+            }
         split(name, part, "/")
         scenario = part[length(part) - 1] "/" part[length(part)]
         if (name ~ /^baselineBenchmark/) base[scenario] = v
