@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace selvane::bench
 {
 enum class Load
@@ -43,28 +45,34 @@ inline void report (benchmark::State& state, double sampleRate, int blockSize)
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
-/** Runs blocks through `process`, giving every parameter in `automated` a new
-    value before each block when the load asks for automation (untimed). */
-template <typename Process>
-void runBlocks (benchmark::State& state, Load load, const juce::Array<juce::AudioProcessorParameter*>& automated,
-                Process&& process)
+/** New normalised values for automated parameters: small random moves around
+    the middle keep every ramp busy. Row b holds block b's values. */
+inline std::vector<std::vector<float>> automationValues (size_t parameters)
+{
+    constexpr size_t rows = 256;
+    juce::Random random (2);
+    std::vector<std::vector<float>> values (rows, std::vector<float> (parameters));
+    for (auto& row : values)
+        for (auto& v : row)
+            v = 0.4f + 0.2f * random.nextFloat();
+    return values;
+}
+
+/** Runs blocks through `process`; when the load asks for automation,
+    `automate (b)` gives the parameters their new values before block b. */
+template <typename Automate, typename Process>
+void runBlocks (benchmark::State& state, Load load, Automate&& automate, Process&& process)
 {
     const double sampleRate = static_cast<double> (state.range (0));
     const int blockSize = static_cast<int> (state.range (1));
     auto input = makeInput (blockSize, load);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::Random random (2);
 
+    size_t block = 0;
     for (auto _ : state)
     {
         if (load == Load::automation)
-        {
-            state.PauseTiming();
-            // Small random moves around the middle keep every ramp busy.
-            for (auto* p : automated)
-                p->setValueNotifyingHost (0.4f + 0.2f * random.nextFloat());
-            state.ResumeTiming();
-        }
+            automate (block++);
         buffer.makeCopyOf (input, true);
         process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -77,7 +85,7 @@ inline void baselineBenchmark (benchmark::State& state)
     juce::Reverb reverb;
     reverb.setSampleRate (static_cast<double> (state.range (0)));
     runBlocks (
-        state, Load::settled, {},
+        state, Load::settled, [] (size_t) {},
         [&reverb] (juce::AudioBuffer<float>& buffer)
         { reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples()); });
 }

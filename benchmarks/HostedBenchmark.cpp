@@ -46,9 +46,20 @@ void hostedBenchmark (benchmark::State& state, Load load)
         if (!p->isBoolean() && !p->isDiscrete() && p != instance->getBypassParameter())
             continuous.add (p);
 
+    // The host's own work of setting the values stays off the clock.
+    const auto values = automationValues (static_cast<size_t> (continuous.size()));
     juce::MidiBuffer midi;
-    runBlocks (state, load, continuous,
-               [&] (juce::AudioBuffer<float>& buffer) { instance->processBlock (buffer, midi); });
+    runBlocks (
+        state, load,
+        [&] (size_t block)
+        {
+            state.PauseTiming();
+            const auto& row = values[block % values.size()];
+            for (int i = 0; i < continuous.size(); ++i)
+                continuous[i]->setValueNotifyingHost (row[static_cast<size_t> (i)]);
+            state.ResumeTiming();
+        },
+        [&] (juce::AudioBuffer<float>& buffer) { instance->processBlock (buffer, midi); });
     instance->releaseResources();
 }
 } // namespace

@@ -15,14 +15,34 @@ void processorBenchmark (benchmark::State& state, Load load)
     selvane::SelvaneVerbProcessor processor;
     processor.prepareToPlay (static_cast<double> (state.range (0)), static_cast<int> (state.range (1)));
 
-    juce::Array<juce::AudioProcessorParameter*> continuous;
+    // New values reach the processor where the framework's parameter
+    // listeners leave them, in the raw values the audio thread reads, so the
+    // figure is the processor's own: getting values there is the host's and
+    // the framework's work (see selvane-bench-hosted), and pausing the clock
+    // around it would cost more than a short block.
+    std::vector<juce::AudioParameterFloat*> continuous;
+    std::vector<std::atomic<float>*> raw;
     for (auto* p : processor.getParameters())
-        if (dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr)
-            continuous.add (p);
+        if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))
+        {
+            continuous.push_back (f);
+            raw.push_back (processor.apvts.getRawParameterValue (f->getParameterID()));
+        }
+    auto values = automationValues (continuous.size());
+    for (auto& row : values)
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = continuous[i]->convertFrom0to1 (row[i]);
 
     juce::MidiBuffer midi;
-    runBlocks (state, load, continuous,
-               [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); });
+    runBlocks (
+        state, load,
+        [&] (size_t block)
+        {
+            const auto& row = values[block % values.size()];
+            for (size_t i = 0; i < raw.size(); ++i)
+                raw[i]->store (row[i], std::memory_order_relaxed);
+        },
+        [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); });
 }
 } // namespace
 
