@@ -105,7 +105,8 @@ namespace
 // further back once the whole delay has grown by one.
 // Always inlined, so that each build of the callers below gets its own.
 template <typename Delays>
-__attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first, const Delays& delays, float* out, size_t count) const noexcept
+__attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first, const Delays& delays, float* out,
+                                                                   size_t count) const noexcept
 {
     const float longest = static_cast<float> (buffer.size() - 4);
     size_t start = 0;

@@ -54,12 +54,14 @@ struct Ducker
         return wetScale (duckReductionDb);
     }
 
-    /** process() for a run whose levels follow() has already taken: envelope[j]
-        is the envelope after sample j. The logarithms and the wet scales, which
-        depend on no earlier sample, are taken for the whole run at once. */
-    void reduce (const float* envelope, const float* amount, float* wetScales, size_t count, float& largestDb) noexcept
+    // process() for a run, in three steps: follow() for each sample, then,
+    // for samples whose envelopes are known, targets() (a run at once: the
+    // logarithms depend on no earlier sample), approach() for each sample in
+    // order, and wetScales() for the run at once.
+
+    /** The reductions' targets for `count` envelopes and "duck" amounts. */
+    static void targets (const float* envelope, const float* amount, float* target, size_t count) noexcept
     {
-        float target[longestRun];
         for (size_t j = 0; j < count; ++j)
             target[j] = std::max (floorLevel, envelope[j]);
         dsp::log10Run (target, target, count);
@@ -68,21 +70,24 @@ struct Ducker
             const float d = depth (amount[j]);
             target[j] = d != 0.0f ? d * position (target[j]) : 0.0f;
         }
+    }
 
-        float* const reduction = wetScales;
-        for (size_t j = 0; j < count; ++j)
-        {
-            approach (target[j]);
-            reduction[j] = duckReductionDb;
-            largestDb = std::max (largestDb, duckReductionDb);
-        }
+    /** Moves the reduction one sample towards `target`. */
+    void approach (float target) noexcept
+    {
+        const float b = target > duckReductionDb ? reductionAttack : reductionRelease;
+        duckReductionDb = (target - duckReductionDb) * b + duckReductionDb;
+    }
 
-        float* const power = target;
+    /** The wet scales for a run of reductions; `scales` may be `reductionDb`. */
+    static void wetScales (const float* reductionDb, float* scales, size_t count) noexcept
+    {
+        float power[longestRun];
         for (size_t j = 0; j < count; ++j)
-            power[j] = reduction[j] / (-dbPerDecade);
+            power[j] = reductionDb[j] / (-dbPerDecade);
         dsp::exp10Run (power, power, count);
         for (size_t j = 0; j < count; ++j)
-            wetScales[j] = reduction[j] < restingReductionDb ? wetGain : power[j] * wetGain;
+            scales[j] = reductionDb[j] < restingReductionDb ? wetGain : power[j] * wetGain;
     }
 
     /** The level follower alone: all process() does while the reduction rests at
@@ -148,13 +153,6 @@ private:
     static float envelopePosition (float envelope) noexcept
     {
         return position (std::log10 (std::max (floorLevel, envelope)));
-    }
-
-    /** Moves the reduction one sample towards `target`. */
-    void approach (float target) noexcept
-    {
-        const float b = target > duckReductionDb ? reductionAttack : reductionRelease;
-        duckReductionDb = (target - duckReductionDb) * b + duckReductionDb;
     }
 
     static float wetScale (float reductionDb) noexcept

@@ -168,11 +168,18 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
     // on local copies, so the processor overlaps their chains: the tone filters
     // (two one-pole low-passes, the second subtracted, which makes it a
     // high-pass), the loop's damping and oscillator, and the ducker's level
-    // follower. The ducker's reduction follows once the run's levels are known.
+    // follower and reduction. The reduction runs a slice behind the follower:
+    // its targets take a logarithm of the envelope, a slice at a time.
+    constexpr size_t lag = 16;
     float highCut = highCutState;
     float lowCut = lowCutState;
     auto loop = network.recursionState();
     Ducker duck = ducker;
+    const bool duckRests = duckAmount.constant && ducker.restsWithoutDepth (duckAmount[0]);
+    float* const envelope = scratch.envelope;
+    float* const target = scratch.duckTarget;
+    float* const reduction = scratch.wetScale; // the wet scales once all are known
+    float largest = largestReductionDb;
     for (size_t j = 0; j < count; ++j)
     {
         const float p = scratch.preDelayed[j];
@@ -185,23 +192,45 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
         network.readEarly (j, count);
 
         duck.follow (scratch.inputLeft[j], scratch.inputRight[j]);
-        scratch.envelope[j] = duck.duckEnvelope;
+        envelope[j] = duck.duckEnvelope;
+        if (duckRests)
+            continue;
+        if ((j + 1) % lag == 0)
+        {
+            const size_t first = j + 1 - lag;
+            Ducker::targets (envelope + first, duckAmount.values + first, target + first, lag);
+        }
+        if (j >= lag)
+        {
+            duck.approach (target[j - lag]);
+            reduction[j - lag] = duck.duckReductionDb;
+            largest = std::max (largest, duck.duckReductionDb);
+        }
     }
     highCutState = highCut;
     lowCutState = lowCut;
     network.setRecursionState (loop);
 
-    if (duckAmount.constant && ducker.restsWithoutDepth (duckAmount[0]))
+    if (duckRests)
     {
         duck.duckReductionDb = 0.0f;
-        largestReductionDb = std::max (largestReductionDb, 0.0f);
+        largest = std::max (largest, 0.0f);
         std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
     }
     else
     {
-        duck.reduce (scratch.envelope, duckAmount.values, scratch.wetScale, count, largestReductionDb);
+        const size_t known = count - count % lag;
+        Ducker::targets (envelope + known, duckAmount.values + known, target + known, count - known);
+        for (size_t j = count > lag ? count - lag : 0; j < count; ++j)
+        {
+            duck.approach (target[j]);
+            reduction[j] = duck.duckReductionDb;
+            largest = std::max (largest, duck.duckReductionDb);
+        }
+        Ducker::wetScales (reduction, scratch.wetScale, count);
     }
     ducker = duck;
+    largestReductionDb = largest;
 }
 
 SELVANE_WIDE_VECTORS void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept

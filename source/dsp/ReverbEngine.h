@@ -128,6 +128,7 @@ private:
         alignas (16) float yR[longestRun];
         alignas (16) float wetScale[longestRun];
         alignas (16) float envelope[longestRun];
+        alignas (16) float duckTarget[longestRun];
     } scratch = {};
 };
 } // namespace selvane
