@@ -74,8 +74,13 @@ void ReverbEngine::processRun (float* left, float* right, size_t count, Smoother
                                BlockPeaks& peaks) noexcept
 {
     auto& k = scratch.controls;
+    float* outs[numSmoothers];
+    bool rested[numSmoothers];
     for (size_t i = 0; i < numSmoothers; ++i)
-        k[i].constant = smoothers[i].nextValues (k[i].values, count);
+        outs[i] = k[i].values;
+    SmoothedParam::nextValues (smoothers, outs, rested, count);
+    for (size_t i = 0; i < numSmoothers; ++i)
+        k[i].constant = rested[i];
 
     MixFade::process (k[mixIndex], fade.target, fade.coefficient, fade.ramp, count, scratch.dry, scratch.wet);
     takeInput (left, right, count);

@@ -3,10 +3,76 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
+#include <type_traits>
 
 namespace selvane
 {
+/** The framework's ramp, which also keeps its own copy of the step it takes,
+    so that a run of the values getNextValue() gives one by one costs an add
+    or a multiply a value. */
+template <typename Smoothing>
+class SmoothedRamp : public juce::SmoothedValue<float, Smoothing>
+{
+    using Base = juce::SmoothedValue<float, Smoothing>;
+
+public:
+    static constexpr bool multiplies = std::is_same_v<Smoothing, juce::ValueSmoothingTypes::Multiplicative>;
+
+    void reset (double sampleRate, double rampSeconds) noexcept
+    {
+        Base::reset (sampleRate, rampSeconds);
+        steps = static_cast<int> (std::floor (rampSeconds * sampleRate)); // as the framework counts them
+    }
+
+    void setTargetValue (float value) noexcept
+    {
+        const bool restarts = value != this->target && steps > 0;
+        Base::setTargetValue (value);
+        if (!restarts)
+            return;
+        // The framework's step, in its words and order.
+        const auto stepsLeft = static_cast<float> (this->countdown);
+        if constexpr (multiplies)
+            step =
+                std::exp ((std::log (std::abs (this->target)) - std::log (std::abs (this->currentValue))) / stepsLeft);
+        else
+            step = (this->target - this->currentValue) / stepsLeft;
+    }
+
+    /** The value getNextValue() starts from, the step it takes, and how many of
+        the next `count` values take one: the value after those lands on the
+        target, and so does every later one. */
+    float runStart() const noexcept { return this->isSmoothing() ? this->currentValue : this->target; }
+    float runStep() const noexcept { return this->isSmoothing() ? step : 1.0f; }
+    size_t stepping (size_t count) const noexcept
+    {
+        return this->isSmoothing() ? std::min (count, static_cast<size_t> (this->countdown - 1)) : count;
+    }
+
+    /** Where the ramp stands after `count` values, the last of them `last`. */
+    void moveOn (size_t count, float last) noexcept
+    {
+        if (!this->isSmoothing())
+            return;
+        if (count < static_cast<size_t> (this->countdown))
+        {
+            this->currentValue = last;
+            this->countdown -= static_cast<int> (count);
+        }
+        else
+        {
+            this->setCurrentAndTargetValue (this->target);
+        }
+    }
+
+private:
+    float step = 0.0f;
+    int steps = 0;
+};
+
 /** Smoothing record of one continuous parameter: the parameter's raw value and
     a linear or multiplicative ramp towards it. Audio thread only, except
     bind() and reset(), which run before processing starts. */
@@ -41,13 +107,6 @@ struct SmoothedParam
 
     float nextValue() noexcept { return useLinear ? linear.getNextValue() : multiplicative.getNextValue(); }
 
-    /** The next `count` values, as nextValue() would give them one by one.
-        Returns true when the ramp rests: then they are all the same value. */
-    bool nextValues (float* out, size_t count) noexcept
-    {
-        return useLinear ? nextValues (linear, out, count) : nextValues (multiplicative, out, count);
-    }
-
     /** True while no ramp is running: nextValue() returns the target and changes nothing. */
     bool rests() const noexcept { return useLinear ? !linear.isSmoothing() : !multiplicative.isSmoothing(); }
 
@@ -58,28 +117,87 @@ struct SmoothedParam
             nextValue();
     }
 
+    /** The next `count` values, as nextValue() would give them one by one.
+        Returns true when the ramp rests: then they are all the same value. */
+    bool nextValues (float* out, size_t count) noexcept
+    {
+        const bool rested = rests();
+        Lanes<1> lane;
+        startLane (lane, 0, count);
+        finishLane (lane, 0, out, 0, count);
+        return rested;
+    }
+
+    /** The next `count` values of every smoother, as nextValue() would give
+        them one by one, into outs[i]; rested[i] is true when smoother i's ramp
+        rests, so that its values are all the same. The ramps step side by side
+        in one loop, so their one-value chains overlap. */
+    template <size_t N>
+    static void nextValues (std::array<SmoothedParam, N>& params, float* const (&outs)[N], bool (&rested)[N],
+                            size_t count) noexcept
+    {
+        // A resting ramp joins in as a value multiplied by one.
+        Lanes<N> lanes;
+        size_t together = count;
+        for (size_t i = 0; i < N; ++i)
+        {
+            rested[i] = params[i].rests();
+            params[i].startLane (lanes, i, count);
+            together = std::min (together, lanes.stepping[i]);
+        }
+
+        for (size_t k = 0; k < together; ++k)
+            for (size_t i = 0; i < N; ++i)
+            {
+                const float v = lanes.value[i];
+                lanes.value[i] = lanes.times[i] ? v * lanes.step[i] : v + lanes.step[i];
+                outs[i][k] = lanes.value[i];
+            }
+
+        for (size_t i = 0; i < N; ++i)
+            params[i].finishLane (lanes, i, outs[i], together, count);
+    }
+
     const std::atomic<float>* raw = nullptr;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> linear;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> multiplicative;
+    SmoothedRamp<juce::ValueSmoothingTypes::Linear> linear;
+    SmoothedRamp<juce::ValueSmoothingTypes::Multiplicative> multiplicative;
     bool useLinear = true;
     float rampSeconds = 0.05f;
 
 private:
-    template <typename Ramp>
-    static bool nextValues (Ramp& ramp, float* out, size_t count) noexcept
+    template <size_t N>
+    struct Lanes
     {
-        if (!ramp.isSmoothing())
-        {
-            std::fill (out, out + count, ramp.getTargetValue());
-            return true;
-        }
-        // Stepped as a local copy, which the stores to `out` cannot alias, so
-        // the ramp's state stays in registers.
-        auto local = ramp;
-        for (size_t k = 0; k < count; ++k)
-            out[k] = local.getNextValue();
-        ramp = local;
-        return false;
+        float value[N], step[N];
+        bool times[N];
+        size_t stepping[N];
+    };
+
+    template <size_t N>
+    void startLane (Lanes<N>& lanes, size_t i, size_t count) const noexcept
+    {
+        const bool times = !useLinear || rests();
+        lanes.value[i] = useLinear ? linear.runStart() : multiplicative.runStart();
+        lanes.step[i] = useLinear ? linear.runStep() : multiplicative.runStep();
+        lanes.times[i] = times;
+        lanes.stepping[i] = useLinear ? linear.stepping (count) : multiplicative.stepping (count);
+    }
+
+    /** Values `from` .. count - 1 of lane i, then the ramp moves on. */
+    template <size_t N>
+    void finishLane (const Lanes<N>& lanes, size_t i, float* out, size_t from, size_t count) noexcept
+    {
+        float v = lanes.value[i];
+        size_t k = from;
+        for (; k < lanes.stepping[i]; ++k)
+            out[k] = v = lanes.times[i] ? v * lanes.step[i] : v + lanes.step[i];
+        const float target = useLinear ? linear.getTargetValue() : multiplicative.getTargetValue();
+        for (; k < count; ++k)
+            out[k] = target;
+        if (useLinear)
+            linear.moveOn (count, v);
+        else
+            multiplicative.moveOn (count, v);
     }
 };
 } // namespace selvane

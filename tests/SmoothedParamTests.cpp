@@ -1,0 +1,66 @@
+#include "dsp/SmoothedParam.h"
+
+#include "FloatBits.h"
+
+#include <gtest/gtest.h>
+
+namespace selvane
+{
+namespace
+{
+    // Runs of values, for several smoothers at once, must give bit for bit
+    // what the framework's ramps give one value at a time: across the end of
+    // a ramp, a ramp restarted in the middle of another, resting ramps, and
+    // runs as long as, one shorter and one longer than what is left of a ramp.
+    TEST (SmoothedParam, RunsGiveWhatSingleValuesGive)
+    {
+        constexpr size_t count = 3;
+        constexpr double rate = 1000.0; // ramps of 50 steps
+        const float targets[][count] = {{0.5f, 80.0f, 0.3f},  {0.75f, 80.0f, 0.9f}, {0.1f, 3000.0f, 0.9f},
+                                        {0.1f, 20.0f, 0.95f}, {0.2f, 20.0f, 0.15f}, {0.2f, 20.0f, 0.15f}};
+        const size_t runs[] = {1, 7, 16, 48, 49, 50, 51, 3, 128, 5, 13};
+
+        std::array<std::atomic<float>, count> raw{0.25f, 1000.0f, 0.3f};
+        std::array<SmoothedParam, count> runParams, single;
+        for (size_t i = 0; i < count; ++i)
+            for (auto* p : {&runParams[i], &single[i]})
+            {
+                p->bind (&raw[i], i != 1, 0.05f); // the second multiplies
+                p->reset (rate);
+            }
+
+        size_t next = 0;
+        for (const auto& row : targets)
+            for (size_t r = 0; r < 4; ++r, ++next)
+            {
+                for (size_t i = 0; i < count; ++i)
+                {
+                    raw[i] = row[i];
+                    runParams[i].updateTarget();
+                    single[i].updateTarget();
+                }
+                const size_t n = runs[next % std::size (runs)];
+                float values[count][128];
+                float* const outs[count] = {values[0], values[1], values[2]};
+                bool rested[count];
+                SmoothedParam::nextValues (runParams, outs, rested, n);
+                for (size_t i = 0; i < count; ++i)
+                {
+                    EXPECT_EQ (rested[i], single[i].rests()) << "run " << next << ", smoother " << i;
+                    for (size_t k = 0; k < n; ++k)
+                        ASSERT_EQ (bitsOf (values[i][k]), bitsOf (single[i].nextValue()))
+                            << "run " << next << ", smoother " << i << ", value " << k;
+                }
+            }
+
+        float lone[128];
+        raw[1] = 500.0f;
+        runParams[1].updateTarget();
+        single[1].updateTarget();
+        EXPECT_FALSE (runParams[1].nextValues (lone, 60));
+        for (size_t k = 0; k < 60; ++k)
+            ASSERT_EQ (bitsOf (lone[k]), bitsOf (single[1].nextValue())) << "value " << k;
+        EXPECT_TRUE (runParams[1].rests());
+    }
+} // namespace
+} // namespace selvane
