@@ -185,32 +185,33 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
     float* const target = scratch.duckTarget;
     float* const reduction = scratch.wetScale; // the wet scales once all are known
     float largest = largestReductionDb;
-    for (size_t j = 0; j < count; ++j)
+    // Slices of `lag` samples: between them, out of the loop over samples
+    // (whose state stays in registers), the finished slice's targets.
+    for (size_t first = 0; first < count; first += lag)
     {
-        const float p = scratch.preDelayed[j];
-        highCut = p + scratch.highPole[j] * (highCut - p);
-        const float h = highCut;
-        lowCut = h + scratch.lowPole[j] * (lowCut - h);
-        scratch.filtered[j] = h - lowCut;
-
-        network.recurse (loop, modRateHz[j], j);
-        network.readEarly (j, count);
-
-        duck.follow (scratch.inputLeft[j], scratch.inputRight[j]);
-        envelope[j] = duck.duckEnvelope;
-        if (duckRests)
-            continue;
-        if ((j + 1) % lag == 0)
+        const size_t end = std::min (count, first + lag);
+        for (size_t j = first; j < end; ++j)
         {
-            const size_t first = j + 1 - lag;
+            const float p = scratch.preDelayed[j];
+            highCut = p + scratch.highPole[j] * (highCut - p);
+            const float h = highCut;
+            lowCut = h + scratch.lowPole[j] * (lowCut - h);
+            scratch.filtered[j] = h - lowCut;
+
+            network.recurse (loop, modRateHz[j], j);
+            network.readEarly (j, count);
+
+            duck.follow (scratch.inputLeft[j], scratch.inputRight[j]);
+            envelope[j] = duck.duckEnvelope;
+            if (!duckRests && j >= lag)
+            {
+                duck.approach (target[j - lag]);
+                reduction[j - lag] = duck.duckReductionDb;
+                largest = std::max (largest, duck.duckReductionDb);
+            }
+        }
+        if (!duckRests && end == first + lag)
             Ducker::targets (envelope + first, duckAmount.values + first, target + first, lag);
-        }
-        if (j >= lag)
-        {
-            duck.approach (target[j - lag]);
-            reduction[j - lag] = duck.duckReductionDb;
-            largest = std::max (largest, duck.duckReductionDb);
-        }
     }
     highCutState = highCut;
     lowCutState = lowCut;
