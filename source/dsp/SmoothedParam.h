@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace selvane
 {
@@ -42,14 +43,14 @@ public:
             step = (this->target - this->currentValue) / stepsLeft;
     }
 
-    /** The value getNextValue() starts from, the step it takes, and how many of
-        the next `count` values take one: the value after those lands on the
-        target, and so does every later one. */
-    float runStart() const noexcept { return this->isSmoothing() ? this->currentValue : this->target; }
-    float runStep() const noexcept { return this->isSmoothing() ? step : 1.0f; }
+    /** While the ramp runs: the value getNextValue() starts from, the step it
+        takes, and how many of the next `count` values take one; the value
+        after those lands on the target, and so does every later one. */
+    float runStart() const noexcept { return this->currentValue; }
+    float runStep() const noexcept { return step; }
     size_t stepping (size_t count) const noexcept
     {
-        return this->isSmoothing() ? std::min (count, static_cast<size_t> (this->countdown - 1)) : count;
+        return std::min (count, static_cast<size_t> (this->countdown - 1));
     }
 
     /** Where the ramp stands after `count` values, the last of them `last`. */
@@ -121,41 +122,39 @@ struct SmoothedParam
         Returns true when the ramp rests: then they are all the same value. */
     bool nextValues (float* out, size_t count) noexcept
     {
-        const bool rested = rests();
         Lanes<1> lane;
-        startLane (lane, 0, count);
-        finishLane (lane, 0, out, 0, count);
-        return rested;
+        if (fillWhileResting (out, count))
+            return true;
+        startLane (lane, 0, out, count);
+        finishLane (lane, 0, 0, count);
+        return false;
     }
 
     /** The next `count` values of every smoother, as nextValue() would give
         them one by one, into outs[i]; rested[i] is true when smoother i's ramp
-        rests, so that its values are all the same. The ramps step side by side
-        in one loop, so their one-value chains overlap. */
+        rests, so that its values are all the same. The moving ramps step side
+        by side in one loop, so their one-value chains overlap. */
     template <size_t N>
     static void nextValues (std::array<SmoothedParam, N>& params, float* const (&outs)[N], bool (&rested)[N],
                             size_t count) noexcept
     {
-        // A resting ramp joins in as a value multiplied by one.
         Lanes<N> lanes;
+        size_t smootherOf[N];
+        size_t moving = 0;
         size_t together = count;
         for (size_t i = 0; i < N; ++i)
         {
-            rested[i] = params[i].rests();
-            params[i].startLane (lanes, i, count);
-            together = std::min (together, lanes.stepping[i]);
+            rested[i] = params[i].fillWhileResting (outs[i], count);
+            if (rested[i])
+                continue;
+            params[i].startLane (lanes, moving, outs[i], count);
+            together = std::min (together, lanes.stepping[moving]);
+            smootherOf[moving++] = i;
         }
 
-        for (size_t k = 0; k < together; ++k)
-            for (size_t i = 0; i < N; ++i)
-            {
-                const float v = lanes.value[i];
-                lanes.value[i] = lanes.times[i] ? v * lanes.step[i] : v + lanes.step[i];
-                outs[i][k] = lanes.value[i];
-            }
-
-        for (size_t i = 0; i < N; ++i)
-            params[i].finishLane (lanes, i, outs[i], together, count);
+        steppers<N> (std::make_index_sequence<N + 1>())[moving](lanes, together);
+        for (size_t m = 0; m < moving; ++m)
+            params[smootherOf[m]].finishLane (lanes, m, together, count);
     }
 
     const std::atomic<float>* raw = nullptr;
@@ -165,28 +164,61 @@ struct SmoothedParam
     float rampSeconds = 0.05f;
 
 private:
+    /** The moving ramps of a run, one per lane. */
     template <size_t N>
     struct Lanes
     {
         float value[N], step[N];
         bool times[N];
         size_t stepping[N];
+        float* out[N];
     };
 
-    template <size_t N>
-    void startLane (Lanes<N>& lanes, size_t i, size_t count) const noexcept
+    /** Fills the run with the target and returns true while the ramp rests. */
+    bool fillWhileResting (float* out, size_t count) const noexcept
     {
-        const bool times = !useLinear || rests();
+        if (!rests())
+            return false;
+        std::fill (out, out + count, useLinear ? linear.getTargetValue() : multiplicative.getTargetValue());
+        return true;
+    }
+
+    /** The first `count` steps of lanes 0 .. M - 1, side by side. */
+    template <size_t N, size_t M>
+    static void stepLanes (Lanes<N>& lanes, size_t count) noexcept
+    {
+        for (size_t k = 0; k < count; ++k)
+            for (size_t i = 0; i < M; ++i)
+            {
+                const float v = lanes.value[i];
+                lanes.value[i] = lanes.times[i] ? v * lanes.step[i] : v + lanes.step[i];
+                lanes.out[i][k] = lanes.value[i];
+            }
+    }
+
+    /** stepLanes() for every number of lanes from 0 to N, by that number. */
+    template <size_t N, size_t... M>
+    static constexpr auto steppers (std::index_sequence<M...>) noexcept
+    {
+        using Stepper = void (*) (Lanes<N>&, size_t);
+        return std::array<Stepper, N + 1>{&stepLanes<N, M>...};
+    }
+
+    template <size_t N>
+    void startLane (Lanes<N>& lanes, size_t i, float* out, size_t count) const noexcept
+    {
         lanes.value[i] = useLinear ? linear.runStart() : multiplicative.runStart();
         lanes.step[i] = useLinear ? linear.runStep() : multiplicative.runStep();
-        lanes.times[i] = times;
+        lanes.times[i] = !useLinear;
         lanes.stepping[i] = useLinear ? linear.stepping (count) : multiplicative.stepping (count);
+        lanes.out[i] = out;
     }
 
     /** Values `from` .. count - 1 of lane i, then the ramp moves on. */
     template <size_t N>
-    void finishLane (const Lanes<N>& lanes, size_t i, float* out, size_t from, size_t count) noexcept
+    void finishLane (const Lanes<N>& lanes, size_t i, size_t from, size_t count) noexcept
     {
+        float* const out = lanes.out[i];
         float v = lanes.value[i];
         size_t k = from;
         for (; k < lanes.stepping[i]; ++k)
