@@ -183,17 +183,27 @@ private:
         return true;
     }
 
-    /** The first `count` steps of lanes 0 .. M - 1, side by side. */
+    /** The first `count` steps of lanes 0 .. M - 1, side by side, on local
+        copies that stay in registers. */
     template <size_t N, size_t M>
     static void stepLanes (Lanes<N>& lanes, size_t count) noexcept
     {
+        float value[M + 1], step[M + 1];
+        bool times[M + 1];
+        for (size_t i = 0; i < M; ++i)
+        {
+            value[i] = lanes.value[i];
+            step[i] = lanes.step[i];
+            times[i] = lanes.times[i];
+        }
         for (size_t k = 0; k < count; ++k)
             for (size_t i = 0; i < M; ++i)
             {
-                const float v = lanes.value[i];
-                lanes.value[i] = lanes.times[i] ? v * lanes.step[i] : v + lanes.step[i];
-                lanes.out[i][k] = lanes.value[i];
+                value[i] = times[i] ? value[i] * step[i] : value[i] + step[i];
+                lanes.out[i][k] = value[i];
             }
+        for (size_t i = 0; i < M; ++i)
+            lanes.value[i] = value[i];
     }
 
     /** stepLanes() for every number of lanes from 0 to N, by that number. */
