@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FastMath.h"
+#include "Remembered.h"
 #include "RunLength.h"
 #include "SinCosRun.h"
 
@@ -34,13 +35,14 @@ struct MixFade
     /** Dry and wet gains for a run; `ramp` is the fade state. One sine-cosine
         for the whole run once the fade has landed and the mix holds still. */
     static void process (const RunValues& mix, float target, float coefficient, float& ramp, size_t count, float* dry,
-                         float* wet) noexcept
+                         float* wet, Remembered<1, 2>& last) noexcept
     {
         if (ramp == target && mix.constant)
         {
-            dsp::sinCosFloat (angle (ramp, mix[0]), wet[0], dry[0]);
-            std::fill (dry + 1, dry + count, dry[0]);
-            std::fill (wet + 1, wet + count, wet[0]);
+            const auto& gains = last.get ({angle (ramp, mix[0])},
+                                          [] (auto& theta, auto& g) { dsp::sinCosFloat (theta[0], g[0], g[1]); });
+            std::fill (wet, wet + count, gains[0]);
+            std::fill (dry, dry + count, gains[1]);
             return;
         }
         float theta[longestRun];

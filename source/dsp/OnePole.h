@@ -2,6 +2,7 @@
 
 #include "ExpRuns.h"
 #include "FastMath.h"
+#include "Remembered.h"
 #include "RunLength.h"
 
 #include <algorithm>
@@ -24,12 +25,16 @@ struct OnePole
         return std::min (highestCornerPerRate * fs, hz) * (-dsp::twoPi) / fs;
     }
 
-    /** Poles for a run of corner frequencies: one evaluation when they hold still. */
-    static void poles (const RunValues& hz, float fs, size_t count, RunValues& out) noexcept
+    /** Poles for a run of corner frequencies: one evaluation when they hold
+        still, none while they hold the corner `last` remembers. */
+    static void poles (const RunValues& hz, float fs, size_t count, RunValues& out, Remembered<1>& last) noexcept
     {
         out.constant = hz.constant;
         if (hz.constant)
-            std::fill (out.values, out.values + count, pole (hz[0], fs));
+        {
+            const float p = last.get ({hz[0]}, [fs] (auto& in, auto& result) { result[0] = pole (in[0], fs); })[0];
+            std::fill (out.values, out.values + count, p);
+        }
         else
         {
             for (size_t j = 0; j < count; ++j)

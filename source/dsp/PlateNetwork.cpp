@@ -158,7 +158,11 @@ SELVANE_WIDE_VECTORS void PlateNetwork::loopControls (const Controls& k, size_t 
     auto& g = scratch.gain;
     g.constant = k.size.constant && k.decaySeconds.constant;
     if (g.constant)
-        std::fill (g.values, g.values + count, decayGain (k.size[0], k.decaySeconds[0]));
+    {
+        const float gain = lastGain.get ({k.size[0], k.decaySeconds[0]},
+                                         [] (auto& in, auto& out) { out[0] = decayGain (in[0], in[1]); })[0];
+        std::fill (g.values, g.values + count, gain);
+    }
     else
     {
         // decayGain() in passes over the run.
@@ -169,7 +173,7 @@ SELVANE_WIDE_VECTORS void PlateNetwork::loopControls (const Controls& k, size_t 
             g.values[j] = std::min (largestStageGain, g.values[j]);
     }
 
-    OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping);
+    OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping, lastDampingPole);
 }
 
 SELVANE_WIDE_VECTORS void PlateNetwork::modulation (const RunValues& modDepth, size_t count) noexcept

@@ -4,6 +4,7 @@
 #include "EarlyReads.h"
 #include "Lfo.h"
 #include "NetworkLayout.h"
+#include "Remembered.h"
 #include "RunLength.h"
 #include "TankHalf.h"
 
@@ -124,6 +125,10 @@ private:
 
     float sampleRate;
     float rateScale;
+
+    // Coefficients for the inputs they were last computed for.
+    Remembered<2> lastGain;
+    Remembered<1> lastDampingPole;
 
     // Which of this run's reads are planned early.
     EarlyReads early;

@@ -82,11 +82,12 @@ void ReverbEngine::processRun (float* left, float* right, size_t count, Smoother
     for (size_t i = 0; i < numSmoothers; ++i)
         k[i].constant = rested[i];
 
-    MixFade::process (k[mixIndex], fade.target, fade.coefficient, fade.ramp, count, scratch.dry, scratch.wet);
+    MixFade::process (k[mixIndex], fade.target, fade.coefficient, fade.ramp, count, scratch.dry, scratch.wet,
+                      lastMixGains);
     takeInput (left, right, count);
     preDelayStage (k[predelayIndex], count);
-    OnePole::poles (k[highCutIndex], sampleRate, count, scratch.highPole);
-    OnePole::poles (k[lowCutIndex], sampleRate, count, scratch.lowPole);
+    OnePole::poles (k[highCutIndex], sampleRate, count, scratch.highPole, lastHighPole);
+    OnePole::poles (k[lowCutIndex], sampleRate, count, scratch.lowPole, lastLowPole);
     limitSize (k[sizeIndex], count);
     network.beginRun ({scratch.size, k[decayIndex], k[dampingIndex], k[modDepthIndex], k[modRateIndex]}, count);
     recursions (k[modRateIndex], k[duckIndex], count, peaks.duckReductionDb);

@@ -3,6 +3,7 @@
 #include "DelayLine.h"
 #include "Ducker.h"
 #include "PlateNetwork.h"
+#include "Remembered.h"
 #include "RunLength.h"
 #include "SmoothedParam.h"
 
@@ -108,6 +109,11 @@ private:
     Ducker ducker;
     size_t runLength;
     float bypassCoefficient; // the bypass fade's one-pole coefficient at this rate
+
+    // Coefficients for the inputs they were last computed for.
+    Remembered<1> lastHighPole;
+    Remembered<1> lastLowPole;
+    Remembered<1, 2> lastMixGains;
 
     // Per-run working space, not state.
     struct Scratch
