@@ -75,8 +75,14 @@ struct Ducker
     /** Moves the reduction one sample towards `target`. */
     void approach (float target) noexcept
     {
-        const float b = target > duckReductionDb ? reductionAttack : reductionRelease;
-        duckReductionDb = (target - duckReductionDb) * b + duckReductionDb;
+        duckReductionDb = approached (duckReductionDb, target, reductionAttack, reductionRelease);
+    }
+
+    /** approach() on a reduction held outside the ducker. */
+    static float approached (float reductionDb, float target, float attack, float release) noexcept
+    {
+        const float b = target > reductionDb ? attack : release;
+        return (target - reductionDb) * b + reductionDb;
     }
 
     /** The wet scales for a run of reductions; `scales` may be `reductionDb`. */
@@ -92,11 +98,14 @@ struct Ducker
 
     /** The level follower alone: all process() does while the reduction rests at
         0 with no depth (see restsWithoutDepth()), where the wet scale stays wetGain. */
-    void follow (float xL, float xR) noexcept
+    void follow (float xL, float xR) noexcept { duckEnvelope = followed (duckEnvelope, xL, xR, envAttack, envRelease); }
+
+    /** follow() on an envelope held outside the ducker. */
+    static float followed (float envelope, float xL, float xR, float attack, float release) noexcept
     {
         const float level = std::max (std::abs (xR), std::abs (xL));
-        const float a = level > duckEnvelope ? envAttack : envRelease;
-        duckEnvelope = (level - duckEnvelope) * a + duckEnvelope;
+        const float a = level > envelope ? attack : release;
+        return (level - envelope) * a + envelope;
     }
 
     /** True when an amount of 0 or less meets a reduction of exactly 0: the

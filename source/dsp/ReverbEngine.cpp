@@ -180,12 +180,17 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
     float highCut = highCutState;
     float lowCut = lowCutState;
     auto loop = network.recursionState();
-    Ducker duck = ducker;
+    // The ducker's state and coefficients as plain values, which stay in registers.
+    float duckEnvelope = ducker.duckEnvelope;
+    float reductionDb = ducker.duckReductionDb;
+    const float envAttack = ducker.envAttack, envRelease = ducker.envRelease;
+    const float reductionAttack = ducker.reductionAttack, reductionRelease = ducker.reductionRelease;
     const bool duckRests = duckAmount.constant && ducker.restsWithoutDepth (duckAmount[0]);
     float* const envelope = scratch.envelope;
     float* const target = scratch.duckTarget;
     float* const reduction = scratch.wetScale; // the wet scales once all are known
     float largest = largestReductionDb;
+
     // Slices of `lag` samples: between them, out of the loop over samples
     // (whose state stays in registers), the finished slice's targets.
     for (size_t first = 0; first < count; first += lag)
@@ -202,13 +207,14 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
             network.recurse (loop, modRateHz[j], j);
             network.readEarly (j, count);
 
-            duck.follow (scratch.inputLeft[j], scratch.inputRight[j]);
-            envelope[j] = duck.duckEnvelope;
+            duckEnvelope =
+                Ducker::followed (duckEnvelope, scratch.inputLeft[j], scratch.inputRight[j], envAttack, envRelease);
+            envelope[j] = duckEnvelope;
             if (!duckRests && j >= lag)
             {
-                duck.approach (target[j - lag]);
-                reduction[j - lag] = duck.duckReductionDb;
-                largest = std::max (largest, duck.duckReductionDb);
+                reductionDb = Ducker::approached (reductionDb, target[j - lag], reductionAttack, reductionRelease);
+                reduction[j - lag] = reductionDb;
+                largest = std::max (largest, reductionDb);
             }
         }
         if (!duckRests && end == first + lag)
@@ -220,7 +226,7 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
 
     if (duckRests)
     {
-        duck.duckReductionDb = 0.0f;
+        reductionDb = 0.0f;
         largest = std::max (largest, 0.0f);
         std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
     }
@@ -230,13 +236,14 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
         Ducker::targets (envelope + known, duckAmount.values + known, target + known, count - known);
         for (size_t j = count > lag ? count - lag : 0; j < count; ++j)
         {
-            duck.approach (target[j]);
-            reduction[j] = duck.duckReductionDb;
-            largest = std::max (largest, duck.duckReductionDb);
+            reductionDb = Ducker::approached (reductionDb, target[j], reductionAttack, reductionRelease);
+            reduction[j] = reductionDb;
+            largest = std::max (largest, reductionDb);
         }
         Ducker::wetScales (reduction, scratch.wetScale, count);
     }
-    ducker = duck;
+    ducker.duckEnvelope = duckEnvelope;
+    ducker.duckReductionDb = reductionDb;
     largestReductionDb = largest;
 }
 
