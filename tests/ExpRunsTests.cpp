@@ -21,26 +21,40 @@ namespace selvane
 {
 namespace
 {
-    using Run = void (*) (const float*, float*, size_t) noexcept;
+    using Run = void (*) (size_t widest, const float*, float*, size_t) noexcept;
 
     struct Function
     {
         const char* name;
         Run run;
+        size_t (*width)() noexcept;
         float (*library) (float);
         uint32_t longPathBits; // magnitudes from here on leave the library's short path
+
+        /** The widths of vector steps this machine can run, widest first (just
+            0, the library alone, where it has none): each is checked on its own. */
+        std::vector<size_t> widths() const
+        {
+            std::vector<size_t> w;
+            for (const size_t candidate : {8u, 4u})
+                if (candidate <= width())
+                    w.push_back (candidate);
+            return w.empty() ? std::vector<size_t>{0} : w;
+        }
     };
 
-    const Function expFunction{"exp", dsp::expRun, [] (float x) { return std::exp (x); }, 0x42b00000};
-    const Function exp10Function{"exp10", dsp::exp10Run, [] (float x) { return dsp::exp10Float (x); }, 0x42180000};
+    const Function expFunction{"exp", dsp::expRunNoWiderThan, dsp::expRunWidth, [] (float x) { return std::exp (x); },
+                               0x42b00000};
+    const Function exp10Function{"exp10", dsp::exp10RunNoWiderThan, dsp::exp10RunWidth,
+                                 [] (float x) { return dsp::exp10Float (x); }, 0x42180000};
 
     constexpr uint32_t negative = 0x80000000;
 
     /** Runs every value from `first` to `last` (bit patterns, both included,
-        every `step`-th) through the run in runs of an odd length, so the
-        vector groups and the tail both see every kind of value, and counts
-        the results that differ from the library's by a single bit. */
-    uint64_t mismatchesOver (const Function& f, uint32_t first, uint32_t last, uint32_t step)
+        every `step`-th) through steps no wider than `widest` in runs of an odd
+        length, so the vector groups and the tail both see every kind of value,
+        and counts the results that differ from the library's by a single bit. */
+    uint64_t mismatchesOver (const Function& f, size_t widest, uint32_t first, uint32_t last, uint32_t step)
     {
         constexpr size_t run = 4093;
         std::vector<float> x (run), y (run);
@@ -50,14 +64,14 @@ namespace
             size_t n = 0;
             for (; n < run && bits <= last; ++n, bits += step)
                 x[n] = floatFromBits (static_cast<uint32_t> (bits));
-            f.run (x.data(), y.data(), n);
+            f.run (widest, x.data(), y.data(), n);
             for (size_t k = 0; k < n; ++k)
             {
                 const float expected = f.library (x[k]);
                 if (bitsOf (expected) != bitsOf (y[k]))
                     if (++mismatches <= 5)
-                        ADD_FAILURE() << f.name << std::hexfloat << " of " << x[k] << ": " << y[k] << " instead of "
-                                      << expected;
+                        ADD_FAILURE() << f.name << " width " << widest << std::hexfloat << " of " << x[k] << ": "
+                                      << y[k] << " instead of " << expected;
             }
         }
         return mismatches;
@@ -69,15 +83,19 @@ namespace
         // gains take 10^x down to about -21.8 (the largest size with the
         // shortest decay), the ducker down to -1.2. Every float in those
         // ranges, both zeros included: about a billion values each, so the
-        // two run side by side.
+        // two run side by side, at every width.
         uint64_t expMismatches = 0;
         std::thread filters (
-            [&] {
-                expMismatches =
-                    mismatchesOver (expFunction, negative, bitsOf (-3.1f), 1) + mismatchesOver (expFunction, 0, 0, 1);
+            [&]
+            {
+                for (const size_t w : expFunction.widths())
+                    expMismatches += mismatchesOver (expFunction, w, negative, bitsOf (-3.1f), 1) +
+                                     mismatchesOver (expFunction, w, 0, 0, 1);
             });
-        const uint64_t exp10Mismatches =
-            mismatchesOver (exp10Function, negative, bitsOf (-22.0f), 1) + mismatchesOver (exp10Function, 0, 0, 1);
+        uint64_t exp10Mismatches = 0;
+        for (const size_t w : exp10Function.widths())
+            exp10Mismatches += mismatchesOver (exp10Function, w, negative, bitsOf (-22.0f), 1) +
+                               mismatchesOver (exp10Function, w, 0, 0, 1);
         filters.join();
         EXPECT_EQ (expMismatches, 0u);
         EXPECT_EQ (exp10Mismatches, 0u);
@@ -89,12 +107,12 @@ namespace
         // binade: past the short path's end the library overflows, underflows
         // or takes its short steps after all, and groups straddle the end.
         for (const Function* f : {&expFunction, &exp10Function})
-        {
-            SCOPED_TRACE (f->name);
-            const uint32_t beyond = f->longPathBits + 0x00800000;
-            EXPECT_EQ (mismatchesOver (*f, 0, beyond, 97), 0u);
-            EXPECT_EQ (mismatchesOver (*f, negative, negative | beyond, 101), 0u);
-        }
+            for (const size_t w : f->widths())
+            {
+                const uint32_t beyond = f->longPathBits + 0x00800000;
+                EXPECT_EQ (mismatchesOver (*f, w, 0, beyond, 97), 0u);
+                EXPECT_EQ (mismatchesOver (*f, w, negative, negative | beyond, 101), 0u);
+            }
     }
 
     /** Sets flush-to-zero and denormals-are-zero, as the audio thread runs. */
@@ -114,20 +132,21 @@ namespace
         // the same control word.
         ScopedFlushedDenormals flushed;
         for (const Function* f : {&expFunction, &exp10Function})
-        {
-            SCOPED_TRACE (f->name);
-            const uint32_t edge = negative | f->longPathBits;
-            EXPECT_EQ (mismatchesOver (*f, edge - 0x80000, edge + 64, 1), 0u);
-            EXPECT_EQ (mismatchesOver (*f, 0, 0x00800000, 7), 0u);
-            EXPECT_EQ (mismatchesOver (*f, negative, negative | 0x00800000, 7), 0u);
-        }
+            for (const size_t w : f->widths())
+            {
+                const uint32_t edge = negative | f->longPathBits;
+                EXPECT_EQ (mismatchesOver (*f, w, edge - 0x80000, edge + 64, 1), 0u);
+                EXPECT_EQ (mismatchesOver (*f, w, 0, 0x00800000, 7), 0u);
+                EXPECT_EQ (mismatchesOver (*f, w, negative, negative | 0x00800000, 7), 0u);
+            }
     }
 
     TEST (ExpRuns, MatchesTheLibraryOnSpecialValuesInEveryLane)
     {
-        // Each special value at every place of a run of seventeen (two groups
-        // and a tail) among ordinary ones: its group falls back to the
-        // library, the other group must not.
+        // Each special value at every place of a run of forty-one among
+        // ordinary ones (at eight doubles per register two groups of sixteen,
+        // one of eight and a tail; at four, five groups of eight and a tail):
+        // its group falls back to the library, the others must not.
         constexpr float inf = std::numeric_limits<float>::infinity();
         constexpr float nan = std::numeric_limits<float>::quiet_NaN();
         // The first two are the only short-path inputs at which fusing exp's
@@ -161,62 +180,69 @@ namespace
                                              nan,
                                              -nan,
                                              floatFromBits (0x7fa00001)};
-        const std::vector<float> ordinary = {-1.5f, -0.3f, 2.25f, -3.0f, 0.7f, -12.5f, 5.0f,  -0.01f, 1.0f,
-                                             -2.9f, -7.1f, 0.02f, -0.6f, 3.3f, -20.0f, -0.9f, -1e-5f};
+        std::vector<float> ordinary;
+        for (size_t k = 0; k < 41; ++k)
+            ordinary.push_back (0.7f - 0.53f * static_cast<float> (k));
 
         for (const Function* f : {&expFunction, &exp10Function})
-            for (float special : specials)
-                for (size_t place = 0; place < ordinary.size(); ++place)
-                {
-                    std::vector<float> x = ordinary, y (x.size());
-                    x[place] = special;
-                    f->run (x.data(), y.data(), x.size());
-                    for (size_t k = 0; k < x.size(); ++k)
-                        EXPECT_EQ (bitsOf (y[k]), bitsOf (f->library (x[k])))
-                            << f->name << std::hexfloat << " of " << x[k] << " beside " << special;
-                }
+            for (const size_t w : f->widths())
+                for (float special : specials)
+                    for (size_t place = 0; place < ordinary.size(); ++place)
+                    {
+                        std::vector<float> x = ordinary, y (x.size());
+                        x[place] = special;
+                        f->run (w, x.data(), y.data(), x.size());
+                        for (size_t k = 0; k < x.size(); ++k)
+                            EXPECT_EQ (bitsOf (y[k]), bitsOf (f->library (x[k])))
+                                << f->name << " width " << w << std::hexfloat << " of " << x[k] << " beside "
+                                << special;
+                    }
     }
 
     TEST (ExpRuns, RunsOfEveryLengthInPlaceAndApartWithoutAllocating)
     {
-        // Lengths around the group size show the tail, a sentinel past the
+        // Lengths around the group sizes show the tail, a sentinel past the
         // end any write beyond the run, and out == x the in-place case.
         constexpr float sentinel = 1234.5f;
         for (const Function* f : {&expFunction, &exp10Function})
-            for (size_t n = 0; n <= 27; ++n)
-                for (const bool inPlace : {false, true})
-                {
-                    std::vector<float> x (n + 1, sentinel), y (n + 1, sentinel);
-                    for (size_t k = 0; k < n; ++k)
-                        x[k] = -0.37f * static_cast<float> (k) + 0.11f;
-                    const std::vector<float> original = x;
-                    float* out = inPlace ? x.data() : y.data();
+            for (const size_t w : f->widths())
+                for (size_t n = 0; n <= 43; ++n)
+                    for (const bool inPlace : {false, true})
                     {
-                        test::ScopedAllocationCounter counter;
-                        f->run (x.data(), out, n);
-                        EXPECT_EQ (counter.count(), 0u);
+                        std::vector<float> x (n + 1, sentinel), y (n + 1, sentinel);
+                        for (size_t k = 0; k < n; ++k)
+                            x[k] = -0.37f * static_cast<float> (k) + 0.11f;
+                        const std::vector<float> original = x;
+                        float* out = inPlace ? x.data() : y.data();
+                        {
+                            test::ScopedAllocationCounter counter;
+                            f->run (w, x.data(), out, n);
+                            EXPECT_EQ (counter.count(), 0u);
+                        }
+                        for (size_t k = 0; k < n; ++k)
+                            EXPECT_EQ (bitsOf (out[k]), bitsOf (f->library (original[k])))
+                                << f->name << " width " << w << " length " << n << (inPlace ? " in place" : "")
+                                << " at " << k;
+                        EXPECT_EQ (out[n], sentinel) << f->name << " width " << w << " length " << n;
                     }
-                    for (size_t k = 0; k < n; ++k)
-                        EXPECT_EQ (bitsOf (out[k]), bitsOf (f->library (original[k])))
-                            << f->name << " length " << n << (inPlace ? " in place" : "") << " at " << k;
-                    EXPECT_EQ (out[n], sentinel) << f->name << " length " << n;
-                }
     }
 
-    TEST (ExpRuns, TakesTheVectorStepsWhereTheLibraryBuildsAllowThem)
+    TEST (ExpRuns, TakesTheWidestVectorStepsWhereTheLibraryBuildsAllowThem)
     {
         // Without this the comparisons above could pass by calling the library
-        // for every value. A tunable may steer the library's choice, and then
+        // for every value, or by falling back to narrower steps than the
+        // processor has. A tunable may steer the library's choice, and then
         // so it does ours.
         if (std::getenv ("GLIBC_TUNABLES") != nullptr)
             GTEST_SKIP() << "the library's choice is tuned";
 #if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
         const bool avx2 = __builtin_cpu_supports ("avx2");
-        EXPECT_EQ (dsp::expRunIsVectorised(), avx2 && __builtin_cpu_supports ("fma"));
-        EXPECT_EQ (dsp::exp10RunIsVectorised(), avx2);
+        const size_t widest = __builtin_cpu_supports ("avx512f") ? 8 : 4;
+        EXPECT_EQ (dsp::expRunWidth(), avx2 && __builtin_cpu_supports ("fma") ? widest : 0);
+        EXPECT_EQ (dsp::exp10RunWidth(), avx2 ? widest : 0);
 #else
-        EXPECT_FALSE (dsp::expRunIsVectorised());
-        EXPECT_FALSE (dsp::exp10RunIsVectorised());
+        EXPECT_EQ (dsp::expRunWidth(), 0u);
+        EXPECT_EQ (dsp::exp10RunWidth(), 0u);
 #endif
     }
 } // namespace

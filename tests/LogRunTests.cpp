@@ -17,11 +17,23 @@ namespace selvane
 {
 namespace
 {
+    /** The widths of vector steps this machine can run, widest first (just 0,
+        the library alone, where it has none): each is checked on its own. */
+    std::vector<size_t> widths()
+    {
+        std::vector<size_t> w;
+        for (const size_t width : {8u, 4u})
+            if (width <= dsp::log10RunWidth())
+                w.push_back (width);
+        return w.empty() ? std::vector<size_t>{0} : w;
+    }
+
     /** Runs every value from `first` to `last` (bit patterns, both included,
-        every `step`-th) through log10Run() in runs of an odd length, so the
-        vector groups and the tail both see every kind of value, and counts the
-        values whose logarithm differs from the library's by a single bit. */
-    uint64_t mismatchesOver (uint32_t first, uint32_t last, uint32_t step)
+        every `step`-th) through steps no wider than `widest` in runs of an odd
+        length, so the vector groups and the tail both see every kind of value,
+        and counts the values whose logarithm differs from the library's by a
+        single bit. */
+    uint64_t mismatchesOver (size_t widest, uint32_t first, uint32_t last, uint32_t step)
     {
         constexpr size_t run = 4093;
         std::vector<float> x (run), out (run);
@@ -31,14 +43,14 @@ namespace
             size_t n = 0;
             for (; n < run && bits <= last; ++n, bits += step)
                 x[n] = floatFromBits (static_cast<uint32_t> (bits));
-            dsp::log10Run (x.data(), out.data(), n);
+            dsp::log10RunNoWiderThan (widest, x.data(), out.data(), n);
             for (size_t k = 0; k < n; ++k)
             {
                 const float expected = std::log10 (x[k]);
                 if (bitsOf (expected) != bitsOf (out[k]))
                     if (++mismatches <= 5)
-                        ADD_FAILURE() << std::hexfloat << "log10 " << x[k] << ": " << out[k] << " instead of "
-                                      << expected;
+                        ADD_FAILURE() << "width " << widest << std::hexfloat << ": log10 " << x[k] << ": " << out[k]
+                                      << " instead of " << expected;
             }
         }
         return mismatches;
@@ -53,9 +65,12 @@ namespace
     {
         // Every float from the floor to 4, then a dense sample of all positive
         // normal floats, starting on both ends.
-        EXPECT_EQ (mismatchesOver (floorBits, fourBits, 1), 0u);
-        EXPECT_EQ (mismatchesOver (smallestNormal, largestFinite, 61), 0u);
-        EXPECT_EQ (mismatchesOver (smallestNormal + 30, largestFinite, 97), 0u);
+        for (const size_t w : widths())
+        {
+            EXPECT_EQ (mismatchesOver (w, floorBits, fourBits, 1), 0u);
+            EXPECT_EQ (mismatchesOver (w, smallestNormal, largestFinite, 61), 0u);
+            EXPECT_EQ (mismatchesOver (w, smallestNormal + 30, largestFinite, 97), 0u);
+        }
     }
 
     /** Values the vector groups must hand to the library, and values on the
@@ -88,20 +103,21 @@ namespace
     {
         // A special value at every position of runs of several lengths: the
         // groups around it, the rest of its own group and the tail stay exact.
-        for (const size_t length : {1u, 7u, 8u, 9u, 17u, 29u})
-            for (const float special : specialValues())
-                for (size_t at = 0; at < length; ++at)
-                {
-                    std::vector<float> x (length), out (length);
-                    for (size_t k = 0; k < length; ++k)
-                        x[k] = 0.37f + 0.61f * static_cast<float> (k);
-                    x[at] = special;
-                    dsp::log10Run (x.data(), out.data(), length);
-                    for (size_t k = 0; k < length; ++k)
-                        EXPECT_TRUE (sameResult (out[k], std::log10 (x[k])))
-                            << std::hexfloat << "log10 " << x[k] << " gave " << out[k] << " (run of " << length
-                            << ", special at " << at << ")";
-                }
+        for (const size_t w : widths())
+            for (const size_t length : {1u, 7u, 8u, 9u, 17u, 29u, 41u})
+                for (const float special : specialValues())
+                    for (size_t at = 0; at < length; ++at)
+                    {
+                        std::vector<float> x (length), out (length);
+                        for (size_t k = 0; k < length; ++k)
+                            x[k] = 0.37f + 0.61f * static_cast<float> (k);
+                        x[at] = special;
+                        dsp::log10RunNoWiderThan (w, x.data(), out.data(), length);
+                        for (size_t k = 0; k < length; ++k)
+                            EXPECT_TRUE (sameResult (out[k], std::log10 (x[k])))
+                                << std::hexfloat << "log10 " << x[k] << " gave " << out[k] << " (width " << w
+                                << ", run of " << length << ", special at " << at << ")";
+                    }
     }
 
     TEST (LogRun, WorksInPlace)
@@ -130,27 +146,32 @@ namespace
     TEST (LogRun, MatchesTheLibraryWithDenormalsFlushed)
     {
         const ScopedFlushToZero flush;
-        EXPECT_EQ (mismatchesOver (floorBits, fourBits, 13), 0u);
-        EXPECT_EQ (mismatchesOver (smallestNormal, largestFinite, 1009), 0u);
-
         const std::vector<float> specials = specialValues();
         std::vector<float> out (specials.size());
-        dsp::log10Run (specials.data(), out.data(), specials.size());
-        for (size_t k = 0; k < specials.size(); ++k)
-            EXPECT_TRUE (sameResult (out[k], std::log10 (specials[k]))) << specials[k];
+        for (const size_t w : widths())
+        {
+            EXPECT_EQ (mismatchesOver (w, floorBits, fourBits, 13), 0u);
+            EXPECT_EQ (mismatchesOver (w, smallestNormal, largestFinite, 1009), 0u);
+
+            dsp::log10RunNoWiderThan (w, specials.data(), out.data(), specials.size());
+            for (size_t k = 0; k < specials.size(); ++k)
+                EXPECT_TRUE (sameResult (out[k], std::log10 (specials[k]))) << "width " << w << ": " << specials[k];
+        }
     }
 #endif
 
-    TEST (LogRun, TakesTheVectorStepsWhereTheProcessorHasThem)
+    TEST (LogRun, TakesTheWidestVectorStepsTheProcessorHas)
     {
         // Without this the comparisons above could pass by calling the library
-        // for every value. The library's own choice of logf build (a tunable
+        // for every value, or by falling back to narrower steps than the
+        // processor has. The library's own choice of logf build (a tunable
         // may steer it) leaves its log10f unchanged, so it has no say here.
 #if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
         const bool fused = __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
-        EXPECT_EQ (dsp::log10RunIsVectorised(), fused);
+        const size_t widest = !fused ? 0 : __builtin_cpu_supports ("avx512f") ? 8 : 4;
+        EXPECT_EQ (dsp::log10RunWidth(), widest);
 #else
-        EXPECT_FALSE (dsp::log10RunIsVectorised());
+        EXPECT_EQ (dsp::log10RunWidth(), 0u);
 #endif
     }
 } // namespace

@@ -14,11 +14,23 @@ namespace selvane
 {
 namespace
 {
+    /** The widths of vector steps this machine can run, widest first (just 0,
+        the library alone, where it has none): each is checked on its own. */
+    std::vector<size_t> widths()
+    {
+        std::vector<size_t> w;
+        for (const size_t width : {8u, 4u})
+            if (width <= dsp::sinCosRunWidth())
+                w.push_back (width);
+        return w.empty() ? std::vector<size_t>{0} : w;
+    }
+
     /** Runs every angle from `first` to `last` (bit patterns, both included,
-        every `step`-th) through sinCosRun() in runs of an odd length, so the
-        vector groups and the tail both see every kind of angle, and counts the
-        angles whose sine or cosine differs from the library's by a single bit. */
-    uint64_t mismatchesOver (uint32_t first, uint32_t last, uint32_t step)
+        every `step`-th) through steps no wider than `widest` in runs of an odd
+        length, so the vector groups and the tail both see every kind of angle,
+        and counts the angles whose sine or cosine differs from the library's
+        by a single bit. */
+    uint64_t mismatchesOver (size_t widest, uint32_t first, uint32_t last, uint32_t step)
     {
         constexpr size_t run = 4093;
         std::vector<float> angles (run), sines (run), cosines (run);
@@ -28,15 +40,15 @@ namespace
             size_t n = 0;
             for (; n < run && bits <= last; ++n, bits += step)
                 angles[n] = floatFromBits (static_cast<uint32_t> (bits));
-            dsp::sinCosRun (angles.data(), sines.data(), cosines.data(), n);
+            dsp::sinCosRunNoWiderThan (widest, angles.data(), sines.data(), cosines.data(), n);
             for (size_t k = 0; k < n; ++k)
             {
                 float s, c;
                 ::sincosf (angles[k], &s, &c);
                 if (bitsOf (s) != bitsOf (sines[k]) || bitsOf (c) != bitsOf (cosines[k]))
                     if (++mismatches <= 5)
-                        ADD_FAILURE() << std::hexfloat << "angle " << angles[k] << ": " << sines[k] << ", "
-                                      << cosines[k] << " instead of " << s << ", " << c;
+                        ADD_FAILURE() << "width " << widest << std::hexfloat << ": angle " << angles[k] << ": "
+                                      << sines[k] << ", " << cosines[k] << " instead of " << s << ", " << c;
             }
         }
         return mismatches;
@@ -51,10 +63,13 @@ namespace
     {
         // Every float from 2^-12 to 2 pi, then a dense sample of the rest of
         // the short reduction's range on both signs and of the tiny angles.
-        EXPECT_EQ (mismatchesOver (tinyAngle, twoPiBits, 1), 0u);
-        EXPECT_EQ (mismatchesOver (twoPiBits, vectorLimit + 64, 7), 0u);
-        EXPECT_EQ (mismatchesOver (negative, negative | (vectorLimit + 64), 13), 0u);
-        EXPECT_EQ (mismatchesOver (0, tinyAngle, 251), 0u);
+        for (const size_t w : widths())
+        {
+            EXPECT_EQ (mismatchesOver (w, tinyAngle, twoPiBits, 1), 0u);
+            EXPECT_EQ (mismatchesOver (w, twoPiBits, vectorLimit + 64, 7), 0u);
+            EXPECT_EQ (mismatchesOver (w, negative, negative | (vectorLimit + 64), 13), 0u);
+            EXPECT_EQ (mismatchesOver (w, 0, tinyAngle, 251), 0u);
+        }
     }
 
     TEST (SinCosRun, MatchesTheLibraryOnSpecialAngles)
@@ -64,13 +79,16 @@ namespace
             0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), 1e-30f, 120.0f, -120.0f, 1e6f, inf, -inf, 1.0f,
             2.0f, 3.0f};
         std::vector<float> sines (specials.size()), cosines (specials.size());
-        dsp::sinCosRun (specials.data(), sines.data(), cosines.data(), specials.size());
-        for (size_t k = 0; k < specials.size(); ++k)
+        for (const size_t w : widths())
         {
-            float s, c;
-            ::sincosf (specials[k], &s, &c);
-            EXPECT_EQ (bitsOf (sines[k]), bitsOf (s)) << specials[k];
-            EXPECT_EQ (bitsOf (cosines[k]), bitsOf (c)) << specials[k];
+            dsp::sinCosRunNoWiderThan (w, specials.data(), sines.data(), cosines.data(), specials.size());
+            for (size_t k = 0; k < specials.size(); ++k)
+            {
+                float s, c;
+                ::sincosf (specials[k], &s, &c);
+                EXPECT_EQ (bitsOf (sines[k]), bitsOf (s)) << "width " << w << ": " << specials[k];
+                EXPECT_EQ (bitsOf (cosines[k]), bitsOf (c)) << "width " << w << ": " << specials[k];
+            }
         }
 
         const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -79,18 +97,20 @@ namespace
         EXPECT_TRUE (std::isnan (s) && std::isnan (c));
     }
 
-    TEST (SinCosRun, TakesTheVectorStepsWhereTheLibraryTakesItsFusedBuild)
+    TEST (SinCosRun, TakesTheWidestVectorStepsWhereTheLibraryTakesItsFusedBuild)
     {
         // Without this the comparisons above could pass by calling the library
-        // for every angle. A tunable may steer the library's choice, and then
+        // for every angle, or by falling back to narrower steps than the
+        // processor has. A tunable may steer the library's choice, and then
         // so it does ours.
         if (std::getenv ("GLIBC_TUNABLES") != nullptr)
             GTEST_SKIP() << "the library's choice is tuned";
 #if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
         const bool fused = __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
-        EXPECT_EQ (dsp::sinCosRunIsVectorised(), fused);
+        const size_t widest = !fused ? 0 : __builtin_cpu_supports ("avx512f") ? 8 : 4;
+        EXPECT_EQ (dsp::sinCosRunWidth(), widest);
 #else
-        EXPECT_FALSE (dsp::sinCosRunIsVectorised());
+        EXPECT_EQ (dsp::sinCosRunWidth(), 0u);
 #endif
     }
 } // namespace

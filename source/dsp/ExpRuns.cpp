@@ -2,12 +2,13 @@
 
 #include "FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-    #include <immintrin.h>
+    #include "DoubleLanes.h"
     #define SELVANE_VECTOR_EXP 1
 #endif
 
@@ -38,7 +39,7 @@ namespace
 
     // 2^(i/32) as double bit patterns with i << 47 taken off, so that adding
     // n << 47 for any n with n & 31 == i gives 2^(n/32).
-    alignas (32) constexpr uint64_t powersOfTwo[32] = {
+    alignas (64) constexpr uint64_t powersOfTwo[32] = {
         0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51, 0x3fef72b83c7d517b,
         0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1, 0x3fef06fe0a31b715, 0x3feef1a7373aa9cb,
         0x3feedea64c123422, 0x3feece086061892d, 0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429,
@@ -51,110 +52,167 @@ namespace
     // NaNs and infinities lie above both.
     constexpr uint32_t expLongPathBits = 0x42b00000;   // 88
     constexpr uint32_t exp10LongPathBits = 0x42180000; // 38
-    // Two sets of four doubles per group: the table reads of one overlap the
-    // other's arithmetic.
-    constexpr size_t lanes = 8;
 
-    #define SELVANE_FUSED __attribute__ ((target ("avx2,fma"), always_inline)) inline
-    #define SELVANE_UNFUSED __attribute__ ((target ("avx2"), always_inline)) inline
+    using lanes::Eight;
+    using lanes::Four;
 
-    SELVANE_UNFUSED bool allOnShortPath (const float* x, uint32_t longPathBits)
+    /** powersOfTwo[index] for indices below 32. */
+    SELVANE_LANES_INLINE (SELVANE_ISA_AVX2) Four::Longs powerOfTwoEntries (Four::Longs index)
     {
-        const __m256i magnitude = _mm256_and_si256 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (x)),
-                                                    _mm256_set1_epi32 (0x7fffffff));
-        const __m256i outside = _mm256_cmpgt_epi32 (magnitude, _mm256_set1_epi32 (static_cast<int> (longPathBits - 1)));
-        return _mm256_testz_si256 (outside, outside) != 0;
+        const auto* table = reinterpret_cast<const long long*> (powersOfTwo);
+        return Four::Longs (_mm256_i64gather_epi64 (table, __m256i (index), sizeof (uint64_t)));
+    }
+
+    SELVANE_LANES_INLINE (SELVANE_ISA_AVX512) Eight::Longs powerOfTwoEntries (Eight::Longs index)
+    {
+        // Faster than a gather: the table fills four registers, each vpermt2q
+        // picks from sixteen entries, and bit 4 of the index chooses the pick.
+        const auto* table = reinterpret_cast<const __m512i*> (powersOfTwo);
+        const __m512i i = __m512i (index);
+        const __m512i low = _mm512_permutex2var_epi64 (_mm512_load_si512 (table), i, _mm512_load_si512 (table + 1));
+        const __m512i high =
+            _mm512_permutex2var_epi64 (_mm512_load_si512 (table + 2), i, _mm512_load_si512 (table + 3));
+        const __mmask8 upper = _mm512_test_epi64_mask (i, _mm512_set1_epi64 (16));
+        return Eight::Longs (_mm512_mask_blend_epi64 (upper, low, high));
     }
 
     /** 2^(n/32) for the whole steps n held in the low bits of kd. */
-    SELVANE_UNFUSED __m256d scaleOfSteps (__m256d kd)
+    template <class V>
+    SELVANE_LANES_STEP typename V::Doubles scaleOfSteps (typename V::Doubles kd)
     {
-        const __m256i n = _mm256_castpd_si256 (kd);
-        const __m256i index = _mm256_and_si256 (n, _mm256_set1_epi64x (stepMask));
-        const __m256i entry = _mm256_i64gather_epi64 (reinterpret_cast<const long long*> (powersOfTwo), index, 8);
-        return _mm256_castsi256_pd (_mm256_add_epi64 (entry, _mm256_slli_epi64 (n, exponentShift)));
+        using L = typename V::Longs;
+        const L n = L (kd);
+        return typename V::Doubles (powerOfTwoEntries (n & stepMask) + (n << exponentShift));
     }
 
-    SELVANE_FUSED void exp4 (const float* x, float* out)
+    template <class V>
+    SELVANE_LANES_STEP void expOf (const float* x, float* out)
     {
-        const __m256d xd = _mm256_cvtps_pd (_mm_loadu_ps (x));
-        const __m256d stepsPerUnit = _mm256_set1_pd (expStepsPerUnit);
-        const __m256d shift = _mm256_set1_pd (roundingShift);
+        using D = typename V::Doubles;
+        const D xd = V::widen (V::load (x));
+        const D stepsPerUnit = V::all (expStepsPerUnit);
 
-        const __m256d kd = _mm256_fmadd_pd (xd, stepsPerUnit, shift);
-        const __m256d r = _mm256_fmsub_pd (xd, stepsPerUnit, _mm256_sub_pd (kd, shift));
+        const D kd = V::fma (xd, stepsPerUnit, V::all (roundingShift));
+        const D r = V::fms (xd, stepsPerUnit, kd - roundingShift);
 
-        const __m256d high = _mm256_fmadd_pd (r, _mm256_set1_pd (p0), _mm256_set1_pd (p1));
-        const __m256d r2 = _mm256_mul_pd (r, r);
-        const __m256d low = _mm256_fmadd_pd (r, _mm256_set1_pd (p2), _mm256_set1_pd (1.0));
-        const __m256d y = _mm256_fmadd_pd (high, r2, low);
-        _mm_storeu_ps (out, _mm256_cvtpd_ps (_mm256_mul_pd (y, scaleOfSteps (kd))));
+        const D high = V::fma (r, V::all (p0), V::all (p1));
+        const D r2 = r * r;
+        const D low = V::fma (r, V::all (p2), V::all (1.0));
+        const D y = V::fma (high, r2, low);
+        V::store (out, V::narrow (y * scaleOfSteps<V> (kd)));
     }
 
-    SELVANE_UNFUSED void exp10x4 (const float* x, float* out)
+    template <class V>
+    SELVANE_LANES_STEP void exp10Of (const float* x, float* out)
     {
-        const __m256d xd = _mm256_cvtps_pd (_mm_loadu_ps (x));
-        const __m256d shift = _mm256_set1_pd (roundingShift);
+        using D = typename V::Doubles;
+        const D xd = V::widen (V::load (x));
 
-        const __m256d z = _mm256_mul_pd (xd, _mm256_set1_pd (exp10StepsPerUnit));
-        const __m256d kd = _mm256_add_pd (z, shift);
-        const __m256d r = _mm256_sub_pd (z, _mm256_sub_pd (kd, shift));
+        const D z = xd * exp10StepsPerUnit;
+        const D kd = z + roundingShift;
+        const D r = z - (kd - roundingShift);
 
-        const __m256d low = _mm256_add_pd (_mm256_mul_pd (r, _mm256_set1_pd (p2)), _mm256_set1_pd (1.0));
-        const __m256d high = _mm256_add_pd (_mm256_mul_pd (r, _mm256_set1_pd (p0)), _mm256_set1_pd (p1));
-        const __m256d r2 = _mm256_mul_pd (r, r);
-        const __m256d y = _mm256_add_pd (_mm256_mul_pd (high, r2), low);
-        _mm_storeu_ps (out, _mm256_cvtpd_ps (_mm256_mul_pd (y, scaleOfSteps (kd))));
+        const D low = r * p2 + 1.0;
+        const D high = r * p0 + p1;
+        const D r2 = r * r;
+        const D y = high * r2 + low;
+        V::store (out, V::narrow (y * scaleOfSteps<V> (kd)));
     }
 
-    /** Whole groups of eight; returns how many values it took. */
-    __attribute__ ((target ("avx2,fma"))) size_t expGroups (const float* x, float* out, size_t count) noexcept
+    /** True when no value of a group (two registers' worth) reaches `longPathBits`. */
+    template <class V>
+    SELVANE_LANES_STEP bool allOnShortPath (const float* x, uint32_t longPathBits)
     {
+        using G = typename V::GroupInts;
+        const G magnitude = G (V::loadGroup (x)) & 0x7fffffff;
+        return V::none (magnitude >= static_cast<int32_t> (longPathBits));
+    }
+
+    // Each group is two registers' worth: the table reads of one overlap the
+    // other's arithmetic.
+
+    /** Whole groups; returns how many values it took. */
+    template <class V>
+    size_t expGroups (const float* x, float* out, size_t count) noexcept
+    {
+        constexpr size_t group = 2 * V::size;
         size_t j = 0;
-        for (; j + lanes <= count; j += lanes)
+        for (; j + group <= count; j += group)
         {
-            if (allOnShortPath (x + j, expLongPathBits))
+            if (allOnShortPath<V> (x + j, expLongPathBits))
             {
-                exp4 (x + j, out + j);
-                exp4 (x + j + 4, out + j + 4);
+                expOf<V> (x + j, out + j);
+                expOf<V> (x + j + V::size, out + j + V::size);
             }
             else
-                for (size_t k = j; k < j + lanes; ++k)
+                for (size_t k = j; k < j + group; ++k)
                     out[k] = std::exp (x[k]);
         }
         return j;
     }
 
-    __attribute__ ((target ("avx2"))) size_t exp10Groups (const float* x, float* out, size_t count) noexcept
+    template <class V>
+    size_t exp10Groups (const float* x, float* out, size_t count) noexcept
     {
+        constexpr size_t group = 2 * V::size;
         size_t j = 0;
-        for (; j + lanes <= count; j += lanes)
+        for (; j + group <= count; j += group)
         {
-            if (allOnShortPath (x + j, exp10LongPathBits))
+            if (allOnShortPath<V> (x + j, exp10LongPathBits))
             {
-                exp10x4 (x + j, out + j);
-                exp10x4 (x + j + 4, out + j + 4);
+                exp10Of<V> (x + j, out + j);
+                exp10Of<V> (x + j + V::size, out + j + V::size);
             }
             else
-                for (size_t k = j; k < j + lanes; ++k)
+                for (size_t k = j; k < j + group; ++k)
                     out[k] = exp10Float (x[k]);
         }
         return j;
     }
 
-    #undef SELVANE_FUSED
-    #undef SELVANE_UNFUSED
+    // exp's builds fuse; exp10's, and the parts the two share, are built
+    // without FMA, so they cannot.
+    SELVANE_LANES_BEGIN (SELVANE_ISA_AVX2)
+    template bool allOnShortPath<Four> (const float*, uint32_t);
+    template Four::Doubles scaleOfSteps<Four> (Four::Doubles);
+    template void exp10Of<Four> (const float*, float*);
+    template size_t exp10Groups<Four> (const float*, float*, size_t) noexcept;
+    SELVANE_LANES_END
+
+    SELVANE_LANES_BEGIN (SELVANE_ISA_AVX512)
+    template bool allOnShortPath<Eight> (const float*, uint32_t);
+    template Eight::Doubles scaleOfSteps<Eight> (Eight::Doubles);
+    template void exp10Of<Eight> (const float*, float*);
+    template size_t exp10Groups<Eight> (const float*, float*, size_t) noexcept;
+    SELVANE_LANES_END
+
+    SELVANE_LANES_BEGIN (SELVANE_ISA_AVX2_FMA)
+    template void expOf<Four> (const float*, float*);
+    template size_t expGroups<Four> (const float*, float*, size_t) noexcept;
+    SELVANE_LANES_END
+
+    SELVANE_LANES_BEGIN (SELVANE_ISA_AVX512_FMA)
+    template void expOf<Eight> (const float*, float*);
+    template size_t expGroups<Eight> (const float*, float*, size_t) noexcept;
+    SELVANE_LANES_END
 
     using Groups = size_t (*) (const float*, float*, size_t) noexcept;
     using Single = float (*) (float) noexcept;
 
-    bool agreesWithLibrary (Groups groups, Single library, const float (&probes)[lanes]) noexcept
+    // Probes fill every lane of the widest group.
+    constexpr size_t probeCount = 8;
+    constexpr size_t widestGroup = 2 * Eight::size;
+
+    bool agreesWithLibrary (Groups groups, Single library, const float (&probes)[probeCount]) noexcept
     {
-        float ours[lanes];
-        groups (probes, ours, lanes);
-        for (size_t k = 0; k < lanes; ++k)
+        float in[widestGroup], ours[widestGroup];
+        for (size_t k = 0; k < widestGroup; ++k)
+            in[k] = probes[k % probeCount];
+        if (groups (in, ours, widestGroup) != widestGroup)
+            return false;
+        for (size_t k = 0; k < widestGroup; ++k)
         {
-            const float theirs = library (probes[k]);
+            const float theirs = library (in[k]);
             if (std::memcmp (&theirs, ours + k, sizeof (float)) != 0)
                 return false;
         }
@@ -173,36 +231,56 @@ namespace
     // library would give other bits. Fusing exp10's steps changes none of its
     // short-path results, so only the algorithm can be probed there. A library
     // that disagrees with its probes keeps every value.
-    constexpr float expProbes[lanes] = {0x1.04845ep+5f,  -0x1.f8cbb2p+5f, -0x1.e202ep-7f,  -0x1.34e8e4p-5f,
-                                        -0x1.b3c8aap-1f, -0x1.08dcccp+0f, -0x1.727abap+0f, -0x1.2c253ap+1f};
-    constexpr float exp10Probes[lanes] = {-0x1.8a927cp-9f, -0x1.c4f2ccp-8f, -0x1.011828p-5f, -0x1.0c8318p+0f,
-                                          -0x1.d203e4p+0f, -0x1.a95decp+1f, -0x1.8b7532p+3f, -0x1.5ff246p+4f};
+    constexpr float expProbes[probeCount] = {0x1.04845ep+5f,  -0x1.f8cbb2p+5f, -0x1.e202ep-7f,  -0x1.34e8e4p-5f,
+                                             -0x1.b3c8aap-1f, -0x1.08dcccp+0f, -0x1.727abap+0f, -0x1.2c253ap+1f};
+    constexpr float exp10Probes[probeCount] = {-0x1.8a927cp-9f, -0x1.c4f2ccp-8f, -0x1.011828p-5f, -0x1.0c8318p+0f,
+                                               -0x1.d203e4p+0f, -0x1.a95decp+1f, -0x1.8b7532p+3f, -0x1.5ff246p+4f};
 
-    const bool expVectorised = __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2") &&
-                               agreesWithLibrary (expGroups, libraryExp, expProbes);
-    const bool exp10Vectorised =
-        __builtin_cpu_supports ("avx2") && agreesWithLibrary (exp10Groups, exp10Float, exp10Probes);
+    /** Doubles per register of the steps this machine runs; 0 for none. */
+    size_t chooseWidth (bool fused, Groups four, Groups eight, Single library, const float (&probes)[probeCount])
+    {
+        if (!lanes::cpuRunsFour (fused) || !agreesWithLibrary (four, library, probes))
+            return 0;
+        if (lanes::cpuRunsEight (fused) && agreesWithLibrary (eight, library, probes))
+            return Eight::size;
+        return Four::size;
+    }
+
+    const size_t expWidth = chooseWidth (true, expGroups<Four>, expGroups<Eight>, libraryExp, expProbes);
+    const size_t exp10Width = chooseWidth (false, exp10Groups<Four>, exp10Groups<Eight>, exp10Float, exp10Probes);
+
+    /** Groups of sixteen, then of eight for what is left; returns how many values they took. */
+    size_t groupsNoWiderThan (size_t width, Groups four, Groups eight, const float* x, float* out, size_t count)
+    {
+        size_t j = width >= Eight::size ? eight (x, out, count) : 0;
+        if (width >= Four::size)
+            j += four (x + j, out + j, count - j);
+        return j;
+    }
 } // namespace
 
-bool expRunIsVectorised() noexcept { return expVectorised; }
-bool exp10RunIsVectorised() noexcept { return exp10Vectorised; }
+size_t expRunWidth() noexcept { return expWidth; }
+size_t exp10RunWidth() noexcept { return exp10Width; }
 
-void expRun (const float* x, float* out, size_t count) noexcept
+void expRun (const float* x, float* out, size_t count) noexcept { expRunNoWiderThan (expWidth, x, out, count); }
+void exp10Run (const float* x, float* out, size_t count) noexcept { exp10RunNoWiderThan (exp10Width, x, out, count); }
+
+void expRunNoWiderThan (size_t widest, const float* x, float* out, size_t count) noexcept
 {
-    const size_t j = expVectorised ? expGroups (x, out, count) : 0;
-    for (size_t k = j; k < count; ++k)
+    const size_t width = std::min (expWidth, widest);
+    for (size_t k = groupsNoWiderThan (width, expGroups<Four>, expGroups<Eight>, x, out, count); k < count; ++k)
         out[k] = std::exp (x[k]);
 }
 
-void exp10Run (const float* x, float* out, size_t count) noexcept
+void exp10RunNoWiderThan (size_t widest, const float* x, float* out, size_t count) noexcept
 {
-    const size_t j = exp10Vectorised ? exp10Groups (x, out, count) : 0;
-    for (size_t k = j; k < count; ++k)
+    const size_t width = std::min (exp10Width, widest);
+    for (size_t k = groupsNoWiderThan (width, exp10Groups<Four>, exp10Groups<Eight>, x, out, count); k < count; ++k)
         out[k] = exp10Float (x[k]);
 }
 #else
-bool expRunIsVectorised() noexcept { return false; }
-bool exp10RunIsVectorised() noexcept { return false; }
+size_t expRunWidth() noexcept { return 0; }
+size_t exp10RunWidth() noexcept { return 0; }
 
 void expRun (const float* x, float* out, size_t count) noexcept
 {
@@ -215,5 +293,8 @@ void exp10Run (const float* x, float* out, size_t count) noexcept
     for (size_t k = 0; k < count; ++k)
         out[k] = exp10Float (x[k]);
 }
+
+void expRunNoWiderThan (size_t, const float* x, float* out, size_t count) noexcept { expRun (x, out, count); }
+void exp10RunNoWiderThan (size_t, const float* x, float* out, size_t count) noexcept { exp10Run (x, out, count); }
 #endif
 } // namespace selvane::dsp

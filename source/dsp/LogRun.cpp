@@ -1,11 +1,12 @@
 #include "LogRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-    #include <immintrin.h>
+    #include "DoubleLanes.h"
     #define SELVANE_VECTOR_LOG10 1
 #endif
 
@@ -60,81 +61,115 @@ namespace
     constexpr int32_t mantissaBits = 23;
     constexpr int32_t mantissaMask = 0x007fffff;
     constexpr int32_t oneBits = 0x3f800000;
+    constexpr int32_t exponentStep = 1 << mantissaBits;
     constexpr int32_t smallestNormalBits = 0x00800000;
     constexpr int32_t infinityBits = 0x7f800000;
     constexpr int32_t tableOrigin = 0x3f330000; // about 0.7: where entry 0 starts
     constexpr int32_t tableShift = 19;          // the top four mantissa bits pick the entry
     constexpr int32_t exponentAndSign = static_cast<int32_t> (0xff800000u);
-    constexpr size_t lanes = 8;
 
-    #define SELVANE_FUSED __attribute__ ((target ("avx2,fma"), always_inline)) inline
+    using lanes::Eight;
+    using lanes::Four;
 
-    /** ln m for four reduced mantissas given as bits, as the library forms it. */
-    SELVANE_FUSED __m128 lnOfMantissa (__m128i m)
+    /** table[entry] for entries below 16. */
+    SELVANE_LANES_INLINE (SELVANE_ISA_AVX2) __m256d entriesOf (const double (&table)[tableSize], Four::Ints entry)
     {
-        const __m128i t = _mm_sub_epi32 (m, _mm_set1_epi32 (tableOrigin));
-        const __m128i entry = _mm_and_si128 (_mm_srli_epi32 (t, tableShift), _mm_set1_epi32 (tableSize - 1));
-        const __m128i k = _mm_srai_epi32 (t, mantissaBits);
-        const __m128i zBits = _mm_sub_epi32 (m, _mm_and_si128 (t, _mm_set1_epi32 (exponentAndSign)));
-
-        const __m256d z = _mm256_cvtps_pd (_mm_castsi128_ps (zBits));
-        const __m256d invC = _mm256_i32gather_pd (inverseC, entry, sizeof (double));
-        const __m256d lnOfC = _mm256_i32gather_pd (lnC, entry, sizeof (double));
-
-        const __m256d r = _mm256_fmadd_pd (z, invC, _mm256_set1_pd (-1.0));
-        const __m256d lnNearC = _mm256_fmadd_pd (_mm256_cvtepi32_pd (k), _mm256_set1_pd (ln2), lnOfC);
-        const __m256d r2 = _mm256_mul_pd (r, r);
-        __m256d p = _mm256_fmadd_pd (r, _mm256_set1_pd (a1), _mm256_set1_pd (a2));
-        p = _mm256_fmadd_pd (r2, _mm256_set1_pd (a0), p);
-        return _mm256_cvtpd_ps (_mm256_fmadd_pd (r2, p, _mm256_add_pd (r, lnNearC)));
+        return _mm256_i32gather_pd (table, __m128i (entry), sizeof (double));
     }
 
-    /** Eight positive normal finite values. */
-    SELVANE_FUSED void log10Of8 (const float* x, float* out)
+    SELVANE_LANES_INLINE (SELVANE_ISA_AVX512) __m512d entriesOf (const double (&table)[tableSize], Eight::Ints entry)
     {
-        const __m256i bits = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (x));
-        const __m256i exponent = _mm256_srli_epi32 (bits, mantissaBits);
-        const __m256i belowOne = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (exponentBias), exponent); // -1 there
-        const __m256 y = _mm256_cvtepi32_ps (
-            _mm256_sub_epi32 (_mm256_sub_epi32 (exponent, _mm256_set1_epi32 (exponentBias)), belowOne));
-        const __m256i m = _mm256_or_si256 (
-            _mm256_and_si256 (bits, _mm256_set1_epi32 (mantissaMask)),
-            _mm256_add_epi32 (_mm256_set1_epi32 (oneBits), _mm256_slli_epi32 (belowOne, mantissaBits)));
-
-        const __m256 lnM =
-            _mm256_set_m128 (lnOfMantissa (_mm256_extracti128_si256 (m, 1)), lnOfMantissa (_mm256_castsi256_si128 (m)));
-
-        const __m256 sum = _mm256_add_ps (_mm256_mul_ps (y, _mm256_set1_ps (log10TwoLow)),
-                                          _mm256_mul_ps (_mm256_set1_ps (inverseLnTen), lnM));
-        _mm256_storeu_ps (out, _mm256_add_ps (sum, _mm256_mul_ps (y, _mm256_set1_ps (log10TwoHigh))));
+        // Faster than a gather: the table fills two registers and one
+        // vpermt2pd picks from all sixteen entries.
+        const __m512i index = _mm512_cvtepu32_epi64 (__m256i (entry));
+        return _mm512_permutex2var_pd (_mm512_load_pd (table), index, _mm512_load_pd (table + 8));
     }
 
-    /** True when all eight are positive, normal and finite. */
-    SELVANE_FUSED bool allPositiveNormal (const float* x)
+    /** ln m for reduced mantissas given as bits, as the library forms it. */
+    template <class V>
+    SELVANE_LANES_STEP typename V::Floats lnOfMantissa (typename V::Ints m)
+    {
+        using D = typename V::Doubles;
+        using I = typename V::Ints;
+        const I t = m - tableOrigin;
+        const I entry = (t >> tableShift) & (tableSize - 1);
+        const I k = t >> mantissaBits;
+        const I zBits = m - (t & exponentAndSign);
+
+        const D z = V::widen (typename V::Floats (zBits));
+        const D invC = entriesOf (inverseC, entry);
+        const D lnOfC = entriesOf (lnC, entry);
+
+        const D r = V::fma (z, invC, V::all (-1.0));
+        const D lnNearC = V::fma (V::widen (k), V::all (ln2), lnOfC);
+        const D r2 = r * r;
+        D p = V::fma (r, V::all (a1), V::all (a2));
+        p = V::fma (r2, V::all (a0), p);
+        return V::narrow (V::fma (r2, p, r + lnNearC));
+    }
+
+    /** A group (two registers' worth) of positive normal finite values. */
+    template <class V>
+    SELVANE_LANES_STEP void log10Of (const float* x, float* out)
+    {
+        using G = typename V::GroupInts;
+        using GF = typename V::GroupFloats;
+        const G bits = G (V::loadGroup (x));
+        const G exponent = bits >> mantissaBits;
+        const G belowOne = exponent < exponentBias; // -1 there, where m is taken one exponent step down
+        const GF y = __builtin_convertvector(exponent - exponentBias - belowOne, GF);
+        const G m = (bits & mantissaMask) | (oneBits - (belowOne & exponentStep));
+
+        const GF lnM = V::join (lnOfMantissa<V> (V::lowHalf (m)), lnOfMantissa<V> (V::highHalf (m)));
+        V::storeGroup (out, (y * log10TwoLow + inverseLnTen * lnM) + y * log10TwoHigh);
+    }
+
+    /** True when all of a group are positive, normal and finite. */
+    template <class V>
+    SELVANE_LANES_STEP bool allPositiveNormal (const float* x)
     {
         // Read as signed integers, negative values fall below the smallest normal.
-        const __m256i bits = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (x));
-        const __m256i normal = _mm256_and_si256 (_mm256_cmpgt_epi32 (bits, _mm256_set1_epi32 (smallestNormalBits - 1)),
-                                                 _mm256_cmpgt_epi32 (_mm256_set1_epi32 (infinityBits), bits));
-        return _mm256_movemask_epi8 (normal) == -1;
+        using G = typename V::GroupInts;
+        const G bits = G (V::loadGroup (x));
+        return V::none ((bits < smallestNormalBits) | (bits >= infinityBits));
     }
 
-    /** Whole groups of eight; returns how many values it took. */
-    __attribute__ ((target ("avx2,fma"))) size_t log10Groups (const float* x, float* out, size_t count) noexcept
+    /** Whole groups; returns how many values it took. */
+    template <class V>
+    size_t log10Groups (const float* x, float* out, size_t count) noexcept
     {
+        constexpr size_t group = 2 * V::size;
         size_t j = 0;
-        for (; j + lanes <= count; j += lanes)
+        for (; j + group <= count; j += group)
         {
-            if (allPositiveNormal (x + j))
-                log10Of8 (x + j, out + j);
+            if (allPositiveNormal<V> (x + j))
+                log10Of<V> (x + j, out + j);
             else
-                for (size_t k = j; k < j + lanes; ++k)
+                for (size_t k = j; k < j + group; ++k)
                     out[k] = libraryLog10 (x[k]);
         }
         return j;
     }
 
-    #undef SELVANE_FUSED
+    SELVANE_LANES_BEGIN (SELVANE_ISA_AVX2_FMA)
+    template Four::Floats lnOfMantissa<Four> (Four::Ints);
+    template void log10Of<Four> (const float*, float*);
+    template bool allPositiveNormal<Four> (const float*);
+    template size_t log10Groups<Four> (const float*, float*, size_t) noexcept;
+    SELVANE_LANES_END
+
+    SELVANE_LANES_BEGIN (SELVANE_ISA_AVX512_FMA)
+    template Eight::Floats lnOfMantissa<Eight> (Eight::Ints);
+    template void log10Of<Eight> (const float*, float*);
+    template bool allPositiveNormal<Eight> (const float*);
+    template size_t log10Groups<Eight> (const float*, float*, size_t) noexcept;
+    SELVANE_LANES_END
+
+    using Groups = size_t (*) (const float*, float*, size_t) noexcept;
+
+    // Probes fill every lane of the widest group.
+    constexpr size_t probeCount = 8;
+    constexpr size_t widestGroup = 2 * Eight::size;
 
     // The vector steps need FMA and AVX2 and follow this library's log10f
     // step for step. Which logf build the library picked (fused or plain)
@@ -145,45 +180,64 @@ namespace
     // correctly rounded result and, but for the one below 2 (where y = 0 and
     // fusing changes nothing), from the fused steps' result too. A library
     // that differs at any probe keeps every value.
-    bool libraryFollowsTheseSteps() noexcept
+    bool libraryFollowsTheseSteps (Groups groups) noexcept
     {
-        if (!__builtin_cpu_supports ("fma") || !__builtin_cpu_supports ("avx2"))
-            return false;
-        static constexpr float probes[lanes] = {
+        static constexpr float probes[probeCount] = {
             0x1.0c7046p-20f, 0x1.0c740cp-20f, // just above the ducker's floor of 1e-6
             0x1.8937aep-9f,  0x1.893858p-9f,  // about 0.003, where its reduction sets in
             0x1.c72972p+0f,                   // two ulps above the correctly rounded result
             0x1.005adp+1f,   0x1.80007cp+1f,  // just above 2 and 3
             0x1.9408c6p+99f};                 // about 1e30
-        float out[lanes];
-        log10Groups (probes, out, lanes);
-        for (size_t k = 0; k < lanes; ++k)
+        float in[widestGroup], out[widestGroup];
+        for (size_t k = 0; k < widestGroup; ++k)
+            in[k] = probes[k % probeCount];
+        if (groups (in, out, widestGroup) != widestGroup)
+            return false;
+        for (size_t k = 0; k < widestGroup; ++k)
         {
-            const float expected = libraryLog10 (probes[k]);
+            const float expected = libraryLog10 (in[k]);
             if (std::memcmp (&expected, out + k, sizeof (float)) != 0)
                 return false;
         }
         return true;
     }
 
-    const bool vectorised = libraryFollowsTheseSteps();
+    /** Doubles per register of the steps this machine runs; 0 for none. */
+    size_t chooseWidth() noexcept
+    {
+        if (!lanes::cpuRunsFour (true) || !libraryFollowsTheseSteps (log10Groups<Four>))
+            return 0;
+        if (lanes::cpuRunsEight (true) && libraryFollowsTheseSteps (log10Groups<Eight>))
+            return Eight::size;
+        return Four::size;
+    }
+
+    const size_t width = chooseWidth();
 } // namespace
 
-bool log10RunIsVectorised() noexcept { return vectorised; }
+size_t log10RunWidth() noexcept { return width; }
 
-void log10Run (const float* x, float* out, size_t count) noexcept
+void log10Run (const float* x, float* out, size_t count) noexcept { log10RunNoWiderThan (width, x, out, count); }
+
+void log10RunNoWiderThan (size_t widest, const float* x, float* out, size_t count) noexcept
 {
-    const size_t j = vectorised ? log10Groups (x, out, count) : 0;
+    // Groups of sixteen, then of eight for what is left, then one at a time.
+    const size_t w = std::min (width, widest);
+    size_t j = w >= Eight::size ? log10Groups<Eight> (x, out, count) : 0;
+    if (w >= Four::size)
+        j += log10Groups<Four> (x + j, out + j, count - j);
     for (size_t k = j; k < count; ++k)
         out[k] = libraryLog10 (x[k]);
 }
 #else
-bool log10RunIsVectorised() noexcept { return false; }
+size_t log10RunWidth() noexcept { return 0; }
 
 void log10Run (const float* x, float* out, size_t count) noexcept
 {
     for (size_t j = 0; j < count; ++j)
         out[j] = libraryLog10 (x[j]);
 }
+
+void log10RunNoWiderThan (size_t, const float* x, float* out, size_t count) noexcept { log10Run (x, out, count); }
 #endif
 } // namespace selvane::dsp

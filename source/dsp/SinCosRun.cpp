@@ -2,11 +2,12 @@
 
 #include "FastMath.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-    #include <immintrin.h>
+    #include "DoubleLanes.h"
     #define SELVANE_VECTOR_SINCOS 1
 #endif
 
@@ -38,91 +39,104 @@ namespace
     constexpr int quadrantShift = 24;
     constexpr uint32_t tinyAngleBits = 0x39800000;  // 2^-12: sine = angle, cosine = 1
     constexpr uint32_t largeAngleBits = 0x42f00000; // 120: beyond the short reduction
-    constexpr size_t lanes = 4;
 
-    #define SELVANE_FUSED __attribute__ ((target ("avx2,fma"), always_inline)) inline
-
-    /** -0 where bit 0 is set, +0 elsewhere. */
-    SELVANE_FUSED __m128 signOf (__m128i bit) { return _mm_castsi128_ps (_mm_slli_epi32 (bit, 31)); }
-
-    /** Four angles whose magnitudes are all below 120. */
-    SELVANE_FUSED void sinCos4 (const float* angles, float* sines, float* cosines)
+    template <class V>
+    SELVANE_LANES_STEP bool withinShortReduction (const float* angles)
     {
-        const __m128 y = _mm_loadu_ps (angles);
-        const __m256d x = _mm256_cvtps_pd (y);
+        using I = typename V::Ints;
+        const I magnitude = I (V::load (angles)) & 0x7fffffff;
+        return V::none (magnitude >= static_cast<int32_t> (largeAngleBits));
+    }
 
-        const __m256d scaled = _mm256_mul_pd (x, _mm256_set1_pd (quadrantsPerRadianScaled));
-        const __m128i n = _mm_srai_epi32 (
-            _mm_add_epi32 (_mm256_cvttpd_epi32 (scaled), _mm_set1_epi32 (quadrantRounding)), quadrantShift);
-        const __m256d r = _mm256_fnmadd_pd (_mm256_cvtepi32_pd (n), _mm256_set1_pd (halfPi), x);
+    /** V::size angles whose magnitudes are all below 120. */
+    template <class V>
+    SELVANE_LANES_STEP void sinCosOf (const float* angles, float* sines, float* cosines)
+    {
+        using D = typename V::Doubles;
+        using F = typename V::Floats;
+        using I = typename V::Ints;
+        using U = typename V::Words;
+        using L = typename V::Longs;
+
+        const F y = V::load (angles);
+        const D x = V::widen (y);
+        // The conversion to integers truncates, as the library's does.
+        const I n = (__builtin_convertvector(x * quadrantsPerRadianScaled, I) + quadrantRounding) >> quadrantShift;
+        const D r = V::fnma (V::widen (n), V::all (halfPi), x);
 
         // Quadrants 1 and 2 turn the sign of r.
-        const __m128i n1 = _mm_srli_epi32 (n, 1);
-        const __m256d negate = _mm256_cvtps_pd (signOf (_mm_xor_si128 (n, n1)));
-        const __m256d xs = _mm256_xor_pd (r, negate);
+        const U quadrant = U (n);
+        const U n1 = quadrant >> 1;
+        const D negate = V::widen (F ((quadrant ^ n1) << 31));
+        const D xs = D (L (r) ^ L (negate));
 
-        const __m256d x2 = _mm256_mul_pd (r, r);
-        const __m256d x3 = _mm256_mul_pd (x2, xs);
-        const __m256d x4 = _mm256_mul_pd (x2, x2);
-        const __m256d x5 = _mm256_mul_pd (x3, x2);
-        const __m256d x6 = _mm256_mul_pd (x4, x2);
+        const D x2 = r * r;
+        const D x3 = x2 * xs;
+        const D x4 = x2 * x2;
+        const D x5 = x3 * x2;
+        const D x6 = x4 * x2;
 
-        const __m256d sinTail = _mm256_fmadd_pd (x2, _mm256_set1_pd (s3), _mm256_set1_pd (s2));
-        const __m256d cosTail = _mm256_fmadd_pd (x2, _mm256_set1_pd (c4), _mm256_set1_pd (c3));
-        const __m256d cosHead = _mm256_fmadd_pd (x2, _mm256_set1_pd (c1), _mm256_set1_pd (c0));
-        const __m256d sinBody = _mm256_fmadd_pd (x3, _mm256_set1_pd (s1), xs);
-        const __m256d cosBody = _mm256_fmadd_pd (x4, _mm256_set1_pd (c2), cosHead);
-        const __m128 sinLike = _mm256_cvtpd_ps (_mm256_fmadd_pd (sinTail, x5, sinBody));
-        const __m128 cosLike = _mm_xor_ps (_mm256_cvtpd_ps (_mm256_fmadd_pd (cosTail, x6, cosBody)), signOf (n1));
+        const D sinTail = V::fma (x2, V::all (s3), V::all (s2));
+        const D cosTail = V::fma (x2, V::all (c4), V::all (c3));
+        const D cosHead = V::fma (x2, V::all (c1), V::all (c0));
+        const D sinBody = V::fma (x3, V::all (s1), xs);
+        const D cosBody = V::fma (x4, V::all (c2), cosHead);
+        const F sinLike = V::narrow (V::fma (sinTail, x5, sinBody));
+        const F cosLike = F (U (V::narrow (V::fma (cosTail, x6, cosBody))) ^ (n1 << 31));
 
-        const __m128 swap = signOf (n);
-        __m128 s = _mm_blendv_ps (sinLike, cosLike, swap);
-        __m128 c = _mm_blendv_ps (cosLike, sinLike, swap);
-
-        const __m128i magnitude = _mm_and_si128 (_mm_castps_si128 (y), _mm_set1_epi32 (0x7fffffff));
-        const __m128 tiny = _mm_castsi128_ps (_mm_cmplt_epi32 (magnitude, _mm_set1_epi32 (tinyAngleBits)));
-        _mm_storeu_ps (sines, _mm_blendv_ps (s, y, tiny));
-        _mm_storeu_ps (cosines, _mm_blendv_ps (c, _mm_set1_ps (1.0f), tiny));
+        const I swap = (quadrant & 1) != 0;
+        const I tiny = (I (y) & 0x7fffffff) < static_cast<int32_t> (tinyAngleBits);
+        V::store (sines, tiny ? y : swap ? cosLike : sinLike);
+        V::store (cosines, tiny ? 1.0f : swap ? sinLike : cosLike);
     }
 
-    SELVANE_FUSED bool withinShortReduction (const float* angles)
-    {
-        const __m128i magnitude =
-            _mm_and_si128 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (angles)), _mm_set1_epi32 (0x7fffffff));
-        const __m128i large = _mm_cmplt_epi32 (_mm_set1_epi32 (largeAngleBits - 1), magnitude);
-        return _mm_testz_si128 (large, large) != 0;
-    }
-
-    /** Whole groups of four; returns how many angles it took. */
-    __attribute__ ((target ("avx2,fma"))) size_t sinCosGroups (const float* angles, float* sines, float* cosines,
-                                                               size_t count) noexcept
+    /** Whole groups of V::size; returns how many angles it took. */
+    template <class V>
+    size_t sinCosGroups (const float* angles, float* sines, float* cosines, size_t count) noexcept
     {
         size_t j = 0;
-        for (; j + lanes <= count; j += lanes)
+        for (; j + V::size <= count; j += V::size)
         {
-            if (withinShortReduction (angles + j))
-                sinCos4 (angles + j, sines + j, cosines + j);
+            if (withinShortReduction<V> (angles + j))
+                sinCosOf<V> (angles + j, sines + j, cosines + j);
             else
-                for (size_t k = j; k < j + lanes; ++k)
+                for (size_t k = j; k < j + V::size; ++k)
                     sinCosFloat (angles[k], sines[k], cosines[k]);
         }
         return j;
     }
 
-    #undef SELVANE_FUSED
+    using lanes::Eight;
+    using lanes::Four;
+
+    SELVANE_LANES_BEGIN (SELVANE_ISA_AVX2_FMA)
+    template bool withinShortReduction<Four> (const float*);
+    template void sinCosOf<Four> (const float*, float*, float*);
+    template size_t sinCosGroups<Four> (const float*, float*, float*, size_t) noexcept;
+    SELVANE_LANES_END
+
+    SELVANE_LANES_BEGIN (SELVANE_ISA_AVX512_FMA)
+    template bool withinShortReduction<Eight> (const float*);
+    template void sinCosOf<Eight> (const float*, float*, float*);
+    template size_t sinCosGroups<Eight> (const float*, float*, float*, size_t) noexcept;
+    SELVANE_LANES_END
+
+    using Groups = size_t (*) (const float*, float*, float*, size_t) noexcept;
 
     // The library chooses its FMA build when the processor has FMA and AVX2
     // (unless told otherwise, say by a tunable). Angles at which that build
     // and the plain one round differently confirm the choice; a library that
-    // picked otherwise keeps every angle.
-    bool libraryUsesFusedBuild() noexcept
+    // picked otherwise keeps every angle. Each probe comes twice, so that
+    // both halves of a group of eight see it.
+    bool agreesWithLibrary (Groups groups) noexcept
     {
-        if (!__builtin_cpu_supports ("fma") || !__builtin_cpu_supports ("avx2"))
+        constexpr size_t probeCount = 8;
+        static constexpr float probes[probeCount] = {0x1.1475b6p+4f, 0x1.78edb2p+4f, 0x1.05d696p+5f, 0x1.ab6152p+5f,
+                                                     0x1.1475b6p+4f, 0x1.78edb2p+4f, 0x1.05d696p+5f, 0x1.ab6152p+5f};
+        float s[probeCount], c[probeCount];
+        if (groups (probes, s, c, probeCount) != probeCount)
             return false;
-        static constexpr float probes[lanes] = {0x1.1475b6p+4f, 0x1.78edb2p+4f, 0x1.05d696p+5f, 0x1.ab6152p+5f};
-        float s[lanes], c[lanes];
-        sinCosGroups (probes, s, c, lanes);
-        for (size_t k = 0; k < lanes; ++k)
+        for (size_t k = 0; k < probeCount; ++k)
         {
             float ls, lc;
             ::sincosf (probes[k], &ls, &lc);
@@ -132,24 +146,48 @@ namespace
         return true;
     }
 
-    const bool vectorised = libraryUsesFusedBuild();
+    /** Doubles per register of the steps this machine runs; 0 for none. */
+    size_t chooseWidth() noexcept
+    {
+        if (!lanes::cpuRunsFour (true) || !agreesWithLibrary (sinCosGroups<Four>))
+            return 0;
+        if (lanes::cpuRunsEight (true) && agreesWithLibrary (sinCosGroups<Eight>))
+            return Eight::size;
+        return Four::size;
+    }
+
+    const size_t width = chooseWidth();
 } // namespace
 
-bool sinCosRunIsVectorised() noexcept { return vectorised; }
+size_t sinCosRunWidth() noexcept { return width; }
 
 void sinCosRun (const float* angles, float* sines, float* cosines, size_t count) noexcept
 {
-    const size_t j = vectorised ? sinCosGroups (angles, sines, cosines, count) : 0;
+    sinCosRunNoWiderThan (width, angles, sines, cosines, count);
+}
+
+void sinCosRunNoWiderThan (size_t widest, const float* angles, float* sines, float* cosines, size_t count) noexcept
+{
+    // Groups of eight, then of four for what is left, then one at a time.
+    const size_t w = std::min (width, widest);
+    size_t j = w >= Eight::size ? sinCosGroups<Eight> (angles, sines, cosines, count) : 0;
+    if (w >= Four::size)
+        j += sinCosGroups<Four> (angles + j, sines + j, cosines + j, count - j);
     for (size_t k = j; k < count; ++k)
         sinCosFloat (angles[k], sines[k], cosines[k]);
 }
 #else
-bool sinCosRunIsVectorised() noexcept { return false; }
+size_t sinCosRunWidth() noexcept { return 0; }
 
 void sinCosRun (const float* angles, float* sines, float* cosines, size_t count) noexcept
 {
     for (size_t j = 0; j < count; ++j)
         sinCosFloat (angles[j], sines[j], cosines[j]);
+}
+
+void sinCosRunNoWiderThan (size_t, const float* angles, float* sines, float* cosines, size_t count) noexcept
+{
+    sinCosRun (angles, sines, cosines, count);
 }
 #endif
 } // namespace selvane::dsp
