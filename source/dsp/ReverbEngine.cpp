@@ -214,7 +214,7 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
             {
                 reductionDb = Ducker::approached (reductionDb, target[j - lag], reductionAttack, reductionRelease);
                 reduction[j - lag] = reductionDb;
-                largest = std::max (largest, reductionDb);
+                largest = largest < reductionDb ? reductionDb : largest; // std::max, in registers
             }
         }
         if (!duckRests && end == first + lag)
@@ -238,7 +238,7 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
         {
             reductionDb = Ducker::approached (reductionDb, target[j], reductionAttack, reductionRelease);
             reduction[j] = reductionDb;
-            largest = std::max (largest, reductionDb);
+            largest = largest < reductionDb ? reductionDb : largest;
         }
         Ducker::wetScales (reduction, scratch.wetScale, count);
     }
