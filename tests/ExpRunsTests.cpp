@@ -3,6 +3,7 @@
 
 #include "AllocationCounter.h"
 #include "FloatBits.h"
+#include "VectorWidths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,7 @@ namespace
         float (*library) (float);
         uint32_t longPathBits; // magnitudes from here on leave the library's short path
 
-        /** The widths of vector steps this machine can run, widest first (just
-            0, the library alone, where it has none): each is checked on its own. */
-        std::vector<size_t> widths() const
-        {
-            std::vector<size_t> w;
-            for (const size_t candidate : {8u, 4u})
-                if (candidate <= width())
-                    w.push_back (candidate);
-            return w.empty() ? std::vector<size_t>{0} : w;
-        }
+        std::vector<size_t> widths() const { return widthsUpTo (width()); }
     };
 
     const Function expFunction{"exp", dsp::expRunNoWiderThan, dsp::expRunWidth, [] (float x) { return std::exp (x); },

@@ -1,6 +1,7 @@
 #include "dsp/SinCosRun.h"
 
 #include "FloatBits.h"
+#include "VectorWidths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,7 @@ namespace selvane
 {
 namespace
 {
-    /** The widths of vector steps this machine can run, widest first (just 0,
-        the library alone, where it has none): each is checked on its own. */
-    std::vector<size_t> widths()
-    {
-        std::vector<size_t> w;
-        for (const size_t width : {8u, 4u})
-            if (width <= dsp::sinCosRunWidth())
-                w.push_back (width);
-        return w.empty() ? std::vector<size_t>{0} : w;
-    }
+    std::vector<size_t> widths() { return widthsUpTo (dsp::sinCosRunWidth()); }
 
     /** Runs every angle from `first` to `last` (bit patterns, both included,
         every `step`-th) through steps no wider than `widest` in runs of an odd
