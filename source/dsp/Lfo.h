@@ -8,12 +8,17 @@ namespace selvane
 /** The single modulation oscillator's phase, in cycles: 0 <= phase < 1. */
 struct Lfo
 {
-    void advance (float rateHz, float fs) noexcept
+    /** The phase's step in one sample at a rate. */
+    static float increment (float rateHz, float fs) noexcept { return rateHz / fs; }
+
+    void step (float phaseIncrement) noexcept
     {
-        phase = phase + rateHz / fs;
+        phase = phase + phaseIncrement;
         if (phase >= 1.0f)
             phase -= 1.0f;
     }
+
+    void advance (float rateHz, float fs) noexcept { step (increment (rateHz, fs)); }
 
     /** Advances by a run of rates. */
     void advance (const RunValues& rateHz, float fs, size_t count) noexcept
@@ -24,13 +29,9 @@ struct Lfo
                 advance (rateHz[j], fs);
             return;
         }
-        const float increment = rateHz[0] / fs; // the same quotient every sample
+        const float same = increment (rateHz[0], fs); // the same quotient every sample
         for (size_t j = 0; j < count; ++j)
-        {
-            phase = phase + increment;
-            if (phase >= 1.0f)
-                phase -= 1.0f;
-        }
+            step (same);
     }
 
     float phase = 0.0f;

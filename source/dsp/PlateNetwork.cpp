@@ -174,6 +174,9 @@ SELVANE_WIDE_VECTORS void PlateNetwork::loopControls (const Controls& k, size_t 
     }
 
     OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping, lastDampingPole);
+
+    for (size_t j = 0; j < count; ++j)
+        scratch.phaseIncrement[j] = Lfo::increment (k.modRateHz[j], sampleRate);
 }
 
 SELVANE_WIDE_VECTORS void PlateNetwork::modulation (const RunValues& modDepth, size_t count) noexcept

@@ -67,13 +67,13 @@ public:
 
     /** Sample j of the recursions, on a local copy of their state: delay1's
         output (read ahead) becomes, in place, the damped and decayed signal. */
-    void recurse (Recursions& r, float modRateHz, size_t j) noexcept
+    void recurse (Recursions& r, size_t j) noexcept
     {
         const float c = scratch.damping[j];
         const float g = scratch.gain[j];
         scratch.dampedA[j] = TankHalf::dampAndDecay (r.dampA, scratch.dampedA[j], c, g);
         scratch.dampedB[j] = TankHalf::dampAndDecay (r.dampB, scratch.dampedB[j], c, g);
-        r.lfo.advance (modRateHz, sampleRate);
+        r.lfo.step (scratch.phaseIncrement[j]);
         scratch.phase[j] = r.lfo.phase;
     }
 
@@ -142,6 +142,7 @@ private:
     {
         alignas (16) float signal[longestRun];
         alignas (16) float phase[longestRun];
+        alignas (16) float phaseIncrement[longestRun];
         alignas (16) float sine[longestRun];
         alignas (16) float cosine[longestRun];
         alignas (16) float dampedA[longestRun];

@@ -90,7 +90,7 @@ void ReverbEngine::processRun (float* left, float* right, size_t count, Smoother
     OnePole::poles (k[lowCutIndex], sampleRate, count, scratch.lowPole, lastLowPole);
     limitSize (k[sizeIndex], count);
     network.beginRun ({scratch.size, k[decayIndex], k[dampingIndex], k[modDepthIndex], k[modRateIndex]}, count);
-    recursions (k[modRateIndex], k[duckIndex], count, peaks.duckReductionDb);
+    recursions (k[duckIndex], count, peaks.duckReductionDb);
     network.finishRun (scratch.filtered, k[modDepthIndex], count, scratch.yL, scratch.yR);
     output (left, right, k[widthIndex], count, peaks);
 }
@@ -167,8 +167,8 @@ SELVANE_WIDE_VECTORS void ReverbEngine::preDelayStage (const RunValues& preDelay
     }
 }
 
-SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, const RunValues& duckAmount,
-                                                    size_t count, float& largestReductionDb) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount, size_t count,
+                                                    float& largestReductionDb) noexcept
 {
     // Every one-sample recursion of the signal path side by side in one loop,
     // on local copies, so the processor overlaps their chains: the tone filters
@@ -204,7 +204,7 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& modRateHz, 
             lowCut = h + scratch.lowPole[j] * (lowCut - h);
             scratch.filtered[j] = h - lowCut;
 
-            network.recurse (loop, modRateHz[j], j);
+            network.recurse (loop, j);
             network.readEarly (j, count);
 
             duckEnvelope =

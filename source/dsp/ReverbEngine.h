@@ -96,8 +96,7 @@ private:
                          BlockPeaks& peaks) noexcept;
     void takeInput (const float* left, const float* right, size_t count) noexcept;
     void preDelayStage (const RunValues& preDelayMs, size_t count) noexcept;
-    void recursions (const RunValues& modRateHz, const RunValues& duckAmount, size_t count,
-                     float& largestReductionDb) noexcept;
+    void recursions (const RunValues& duckAmount, size_t count, float& largestReductionDb) noexcept;
     void limitSize (const RunValues& size, size_t count) noexcept;
     void output (float* left, float* right, const RunValues& width, size_t count, BlockPeaks& peaks) noexcept;
 
