@@ -176,7 +176,7 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount,
     // high-pass), the loop's damping and oscillator, and the ducker's level
     // follower and reduction. The reduction runs a slice behind the follower:
     // its targets take a logarithm of the envelope, a slice at a time.
-    constexpr size_t lag = 16;
+    constexpr size_t lag = duckLag;
     float highCut = highCutState;
     float lowCut = lowCutState;
     auto loop = network.recursionState();
@@ -224,27 +224,34 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount,
     lowCutState = lowCut;
     network.setRecursionState (loop);
 
-    if (duckRests)
-    {
-        reductionDb = 0.0f;
-        largest = std::max (largest, 0.0f);
-        std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
-    }
-    else
-    {
-        const size_t known = count - count % lag;
-        Ducker::targets (envelope + known, duckAmount.values + known, target + known, count - known);
-        for (size_t j = count > lag ? count - lag : 0; j < count; ++j)
-        {
-            reductionDb = Ducker::approached (reductionDb, target[j], reductionAttack, reductionRelease);
-            reduction[j] = reductionDb;
-            largest = largest < reductionDb ? reductionDb : largest;
-        }
-        Ducker::wetScales (reduction, scratch.wetScale, count);
-    }
     ducker.duckEnvelope = duckEnvelope;
     ducker.duckReductionDb = reductionDb;
     largestReductionDb = largest;
+    finishDucking (duckRests, duckAmount, count, largestReductionDb);
+}
+
+void ReverbEngine::finishDucking (bool rests, const RunValues& duckAmount, size_t count, float& largestDb) noexcept
+{
+    // The run's last `duckLag` reductions, which recursions() leaves, then
+    // the wet scales. A resting reduction stays at 0 and leaves the wet gain.
+    if (rests)
+    {
+        ducker.duckReductionDb = 0.0f;
+        largestDb = std::max (largestDb, 0.0f);
+        std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
+        return;
+    }
+    const size_t known = count - count % duckLag;
+    float* const target = scratch.duckTarget;
+    float* const reduction = scratch.wetScale;
+    Ducker::targets (scratch.envelope + known, duckAmount.values + known, target + known, count - known);
+    for (size_t j = count > duckLag ? count - duckLag : 0; j < count; ++j)
+    {
+        ducker.approach (target[j]);
+        reduction[j] = ducker.duckReductionDb;
+        largestDb = std::max (largestDb, ducker.duckReductionDb);
+    }
+    Ducker::wetScales (reduction, scratch.wetScale, count);
 }
 
 SELVANE_WIDE_VECTORS void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept

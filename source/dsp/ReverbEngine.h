@@ -96,6 +96,10 @@ private:
                          BlockPeaks& peaks) noexcept;
     void takeInput (const float* left, const float* right, size_t count) noexcept;
     void preDelayStage (const RunValues& preDelayMs, size_t count) noexcept;
+    /** The ducker's reduction runs this many samples behind its level follower. */
+    static constexpr size_t duckLag = 16;
+
+    void finishDucking (bool rests, const RunValues& duckAmount, size_t count, float& largestDb) noexcept;
     void recursions (const RunValues& duckAmount, size_t count, float& largestReductionDb) noexcept;
     void limitSize (const RunValues& size, size_t count) noexcept;
     void output (float* left, float* right, const RunValues& width, size_t count, BlockPeaks& peaks) noexcept;
