@@ -230,7 +230,8 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount,
     finishDucking (duckRests, duckAmount, count, largestReductionDb);
 }
 
-void ReverbEngine::finishDucking (bool rests, const RunValues& duckAmount, size_t count, float& largestDb) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::finishDucking (bool rests, const RunValues& duckAmount, size_t count,
+                                                       float& largestDb) noexcept
 {
     // The run's last `duckLag` reductions, which recursions() leaves, then
     // the wet scales. A resting reduction stays at 0 and leaves the wet gain.
