@@ -140,14 +140,9 @@ public:
         readFrom (writeIndex - count, delays, out, count);
     }
 
-    /** Reads for the last `count` samples written: out[j] is what read (delays[j])
-        gave just after sample j of them was written (the output taps). */
-    void readAfter (const float* delays, float* out, size_t count) const noexcept
-    {
-        readFrom (writeIndex - count + 1, delays, out, count);
-    }
-
-    /** readAfter() at delays given as a length times a scale. */
+    /** Reads for the last `count` samples written, at delays given as a
+        length times a scale: out[j] is what read() at sample j's delay gave
+        just after sample j of them was written (the output taps). */
     void readAfter (const ScaledDelays& delays, float* out, size_t count) const noexcept
     {
         readFrom (writeIndex - count + 1, delays, out, count);

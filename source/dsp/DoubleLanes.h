@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #define SELVANE_ISA_AVX2 "avx2"
 #define SELVANE_ISA_AVX2_FMA "avx2,fma"
@@ -175,4 +176,53 @@ inline bool cpuRunsFour (bool fused) noexcept
 }
 
 inline bool cpuRunsEight (bool fused) noexcept { return cpuRunsFour (fused) && __builtin_cpu_supports ("avx512f"); }
+
+/** One width's whole groups of a run; returns how many values it took. */
+using Groups = size_t (*) (const float*, float*, size_t) noexcept;
+/** The library's own function of one value. */
+using Single = float (*) (float) noexcept;
+
+/** True when `groups`, given the probes in every lane of the widest group,
+    gives the library's bits for each. */
+template <size_t N>
+bool agreesWithLibrary (Groups groups, Single library, const float (&probes)[N]) noexcept
+{
+    constexpr size_t widest = 2 * Eight::size;
+    float in[widest], ours[widest];
+    for (size_t k = 0; k < widest; ++k)
+        in[k] = probes[k % N];
+    if (groups (in, ours, widest) != widest)
+        return false;
+    for (size_t k = 0; k < widest; ++k)
+    {
+        const float theirs = library (in[k]);
+        if (std::memcmp (&theirs, ours + k, sizeof (float)) != 0)
+            return false;
+    }
+    return true;
+}
+
+/** Doubles per register of the steps this machine runs (the FMA builds need
+    `fused`) and the library agrees with at the probes; 0 for none. */
+template <size_t N>
+size_t chooseWidth (bool fused, Groups four, Groups eight, Single library, const float (&probes)[N]) noexcept
+{
+    if (!cpuRunsFour (fused) || !agreesWithLibrary (four, library, probes))
+        return 0;
+    if (cpuRunsEight (fused) && agreesWithLibrary (eight, library, probes))
+        return Eight::size;
+    return Four::size;
+}
+
+/** A run through groups of sixteen, then of eight for what is left (as far as
+    `width` allows), then the library one value at a time. */
+inline void runNoWiderThan (size_t width, Groups four, Groups eight, Single library, const float* x, float* out,
+                            size_t count) noexcept
+{
+    size_t j = width >= Eight::size ? eight (x, out, count) : 0;
+    if (width >= Four::size)
+        j += four (x + j, out + j, count - j);
+    for (; j < count; ++j)
+        out[j] = library (x[j]);
+}
 } // namespace selvane::dsp::lanes

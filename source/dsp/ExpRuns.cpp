@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
     #include "DoubleLanes.h"
@@ -196,28 +195,8 @@ namespace
     template size_t expGroups<Eight> (const float*, float*, size_t) noexcept;
     SELVANE_LANES_END
 
-    using Groups = size_t (*) (const float*, float*, size_t) noexcept;
-    using Single = float (*) (float) noexcept;
-
     // Probes fill every lane of the widest group.
     constexpr size_t probeCount = 8;
-    constexpr size_t widestGroup = 2 * Eight::size;
-
-    bool agreesWithLibrary (Groups groups, Single library, const float (&probes)[probeCount]) noexcept
-    {
-        float in[widestGroup], ours[widestGroup];
-        for (size_t k = 0; k < widestGroup; ++k)
-            in[k] = probes[k % probeCount];
-        if (groups (in, ours, widestGroup) != widestGroup)
-            return false;
-        for (size_t k = 0; k < widestGroup; ++k)
-        {
-            const float theirs = library (in[k]);
-            if (std::memcmp (&theirs, ours + k, sizeof (float)) != 0)
-                return false;
-        }
-        return true;
-    }
 
     float libraryExp (float x) noexcept { return std::exp (x); }
 
@@ -236,27 +215,9 @@ namespace
     constexpr float exp10Probes[probeCount] = {-0x1.8a927cp-9f, -0x1.c4f2ccp-8f, -0x1.011828p-5f, -0x1.0c8318p+0f,
                                                -0x1.d203e4p+0f, -0x1.a95decp+1f, -0x1.8b7532p+3f, -0x1.5ff246p+4f};
 
-    /** Doubles per register of the steps this machine runs; 0 for none. */
-    size_t chooseWidth (bool fused, Groups four, Groups eight, Single library, const float (&probes)[probeCount])
-    {
-        if (!lanes::cpuRunsFour (fused) || !agreesWithLibrary (four, library, probes))
-            return 0;
-        if (lanes::cpuRunsEight (fused) && agreesWithLibrary (eight, library, probes))
-            return Eight::size;
-        return Four::size;
-    }
-
-    const size_t expWidth = chooseWidth (true, expGroups<Four>, expGroups<Eight>, libraryExp, expProbes);
-    const size_t exp10Width = chooseWidth (false, exp10Groups<Four>, exp10Groups<Eight>, exp10Float, exp10Probes);
-
-    /** Groups of sixteen, then of eight for what is left; returns how many values they took. */
-    size_t groupsNoWiderThan (size_t width, Groups four, Groups eight, const float* x, float* out, size_t count)
-    {
-        size_t j = width >= Eight::size ? eight (x, out, count) : 0;
-        if (width >= Four::size)
-            j += four (x + j, out + j, count - j);
-        return j;
-    }
+    const size_t expWidth = lanes::chooseWidth (true, expGroups<Four>, expGroups<Eight>, libraryExp, expProbes);
+    const size_t exp10Width =
+        lanes::chooseWidth (false, exp10Groups<Four>, exp10Groups<Eight>, exp10Float, exp10Probes);
 } // namespace
 
 size_t expRunWidth() noexcept { return expWidth; }
@@ -267,16 +228,13 @@ void exp10Run (const float* x, float* out, size_t count) noexcept { exp10RunNoWi
 
 void expRunNoWiderThan (size_t widest, const float* x, float* out, size_t count) noexcept
 {
-    const size_t width = std::min (expWidth, widest);
-    for (size_t k = groupsNoWiderThan (width, expGroups<Four>, expGroups<Eight>, x, out, count); k < count; ++k)
-        out[k] = std::exp (x[k]);
+    lanes::runNoWiderThan (std::min (expWidth, widest), expGroups<Four>, expGroups<Eight>, libraryExp, x, out, count);
 }
 
 void exp10RunNoWiderThan (size_t widest, const float* x, float* out, size_t count) noexcept
 {
-    const size_t width = std::min (exp10Width, widest);
-    for (size_t k = groupsNoWiderThan (width, exp10Groups<Four>, exp10Groups<Eight>, x, out, count); k < count; ++k)
-        out[k] = exp10Float (x[k]);
+    lanes::runNoWiderThan (std::min (exp10Width, widest), exp10Groups<Four>, exp10Groups<Eight>, exp10Float, x, out,
+                           count);
 }
 #else
 size_t expRunWidth() noexcept { return 0; }

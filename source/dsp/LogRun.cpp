@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
     #include "DoubleLanes.h"
@@ -165,11 +164,8 @@ namespace
     template size_t log10Groups<Eight> (const float*, float*, size_t) noexcept;
     SELVANE_LANES_END
 
-    using Groups = size_t (*) (const float*, float*, size_t) noexcept;
-
     // Probes fill every lane of the widest group.
     constexpr size_t probeCount = 8;
-    constexpr size_t widestGroup = 2 * Eight::size;
 
     // The vector steps need FMA and AVX2 and follow this library's log10f
     // step for step. Which logf build the library picked (fused or plain)
@@ -180,39 +176,16 @@ namespace
     // correctly rounded result and, but for the one below 2 (where y = 0 and
     // fusing changes nothing), from the fused steps' result too. A library
     // that differs at any probe keeps every value.
-    bool libraryFollowsTheseSteps (Groups groups) noexcept
-    {
-        static constexpr float probes[probeCount] = {
-            0x1.0c7046p-20f, 0x1.0c740cp-20f, // just above the ducker's floor of 1e-6
-            0x1.8937aep-9f,  0x1.893858p-9f,  // about 0.003, where its reduction sets in
-            0x1.c72972p+0f,                   // two ulps above the correctly rounded result
-            0x1.005adp+1f,   0x1.80007cp+1f,  // just above 2 and 3
-            0x1.9408c6p+99f};                 // about 1e30
-        float in[widestGroup], out[widestGroup];
-        for (size_t k = 0; k < widestGroup; ++k)
-            in[k] = probes[k % probeCount];
-        if (groups (in, out, widestGroup) != widestGroup)
-            return false;
-        for (size_t k = 0; k < widestGroup; ++k)
-        {
-            const float expected = libraryLog10 (in[k]);
-            if (std::memcmp (&expected, out + k, sizeof (float)) != 0)
-                return false;
-        }
-        return true;
-    }
+    // clang-format off
+    constexpr float probes[probeCount] = {
+        0x1.0c7046p-20f, 0x1.0c740cp-20f, // just above the ducker's floor of 1e-6
+        0x1.8937aep-9f, 0x1.893858p-9f,   // about 0.003, where its reduction sets in
+        0x1.c72972p+0f,                   // two ulps above the correctly rounded result
+        0x1.005adp+1f, 0x1.80007cp+1f,    // just above 2 and 3
+        0x1.9408c6p+99f};                 // about 1e30
+    // clang-format on
 
-    /** Doubles per register of the steps this machine runs; 0 for none. */
-    size_t chooseWidth() noexcept
-    {
-        if (!lanes::cpuRunsFour (true) || !libraryFollowsTheseSteps (log10Groups<Four>))
-            return 0;
-        if (lanes::cpuRunsEight (true) && libraryFollowsTheseSteps (log10Groups<Eight>))
-            return Eight::size;
-        return Four::size;
-    }
-
-    const size_t width = chooseWidth();
+    const size_t width = lanes::chooseWidth (true, log10Groups<Four>, log10Groups<Eight>, libraryLog10, probes);
 } // namespace
 
 size_t log10RunWidth() noexcept { return width; }
@@ -221,13 +194,8 @@ void log10Run (const float* x, float* out, size_t count) noexcept { log10RunNoWi
 
 void log10RunNoWiderThan (size_t widest, const float* x, float* out, size_t count) noexcept
 {
-    // Groups of sixteen, then of eight for what is left, then one at a time.
-    const size_t w = std::min (width, widest);
-    size_t j = w >= Eight::size ? log10Groups<Eight> (x, out, count) : 0;
-    if (w >= Four::size)
-        j += log10Groups<Four> (x + j, out + j, count - j);
-    for (size_t k = j; k < count; ++k)
-        out[k] = libraryLog10 (x[k]);
+    lanes::runNoWiderThan (std::min (width, widest), log10Groups<Four>, log10Groups<Eight>, libraryLog10, x, out,
+                           count);
 }
 #else
 size_t log10RunWidth() noexcept { return 0; }

@@ -15,7 +15,6 @@ struct RunValues
     alignas (16) float values[longestRun];
     bool constant = false;
 
-    const float* data() const noexcept { return values; }
     float operator[] (size_t j) const noexcept { return values[j]; }
 };
 } // namespace selvane
