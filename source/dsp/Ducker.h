@@ -48,10 +48,11 @@ struct Ducker
     float process (float xL, float xR, float amount) noexcept
     {
         follow (xL, xR);
-        const float d = depth (amount);
-        // With no depth the target is 0 whatever the level: skip the logarithm.
-        approach (d != 0.0f ? d * envelopePosition (duckEnvelope) : 0.0f);
-        return wetScale (duckReductionDb);
+        float target, scale;
+        targets (&duckEnvelope, &amount, &target, 1);
+        approach (target);
+        wetScales (&duckReductionDb, &scale, 1);
+        return scale;
     }
 
     // process() for a run, in three steps: follow() for each sample, then,
@@ -162,13 +163,6 @@ private:
     static float envelopePosition (float envelope) noexcept
     {
         return position (std::log10 (std::max (floorLevel, envelope)));
-    }
-
-    static float wetScale (float reductionDb) noexcept
-    {
-        if (reductionDb < restingReductionDb)
-            return wetGain;
-        return dsp::exp10Float (reductionDb / (-dbPerDecade)) * wetGain;
     }
 };
 } // namespace selvane

@@ -50,6 +50,17 @@ float PlateNetwork::decayGain (float size, float decaySeconds) noexcept
     return std::min (largestStageGain, dsp::exp10Float (decayGainExponent (size, decaySeconds)));
 }
 
+SELVANE_WIDE_VECTORS void PlateNetwork::decayGains (const RunValues& size, const RunValues& decaySeconds, float* gains,
+                                                    size_t count) noexcept
+{
+    // decayGain() in passes over the run.
+    for (size_t j = 0; j < count; ++j)
+        gains[j] = decayGainExponent (size[j], decaySeconds[j]);
+    dsp::exp10Run (gains, gains, count);
+    for (size_t j = 0; j < count; ++j)
+        gains[j] = std::min (largestStageGain, gains[j]);
+}
+
 float PlateNetwork::decayGainExponent (float size, float decaySeconds) noexcept
 {
     return ((size * loopLength) / referenceRate * decayDecadesPerTime) /
@@ -165,12 +176,7 @@ SELVANE_WIDE_VECTORS void PlateNetwork::loopControls (const Controls& k, size_t 
     }
     else
     {
-        // decayGain() in passes over the run.
-        for (size_t j = 0; j < count; ++j)
-            g.values[j] = decayGainExponent (k.size[j], k.decaySeconds[j]);
-        dsp::exp10Run (g.values, g.values, count);
-        for (size_t j = 0; j < count; ++j)
-            g.values[j] = std::min (largestStageGain, g.values[j]);
+        decayGains (k.size, k.decaySeconds, g.values, count);
     }
 
     OnePole::poles (k.dampingHz, sampleRate, count, scratch.damping, lastDampingPole);

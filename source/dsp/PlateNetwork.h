@@ -112,6 +112,9 @@ public:
     Lfo lfo;
 
 private:
+    /** decayGain() for every sample of a run. */
+    static void decayGains (const RunValues& size, const RunValues& decaySeconds, float* gains, size_t count) noexcept;
+
     /** The power of ten that decayGain() takes before its limit. */
     static float decayGainExponent (float size, float decaySeconds) noexcept;
 
