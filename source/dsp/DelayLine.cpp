@@ -1,42 +1,18 @@
-// The vector helpers here (and the interpolation) take and return vectors wider than the baseline's
+// The vector helpers here take and return vectors wider than the baseline's
 // registers; they are inlined into each build of the reads and never called
 // across an ABI boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "DelayLine.h"
 
+#include "MovingGroup.h"
 #include "WideVectors.h"
 
 namespace selvane
 {
 namespace
 {
-    // Sixteen samples at a time in the compiler's generic vectors: one register
-    // with AVX-512, two with AVX2, four in the baseline build.
-    constexpr size_t lanes = DelayLine::group;
-    using Floats = float __attribute__ ((vector_size (lanes * sizeof (float))));
-    using Ints = int32_t __attribute__ ((vector_size (lanes * sizeof (int32_t))));
-
-    constexpr Ints laneIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-#if defined(__GNUC__) && !defined(__clang__)
-    // Whole delays up to this far apart within a group read through a
-    // permutation of a 32-sample window.
-    constexpr int32_t maxPickedSpread = static_cast<int32_t> (lanes) - 4;
-
-    /** Lane j gets sample index[j] of the 32 in low and high. */
-    Floats pick (Floats low, Floats high, Ints index) noexcept { return __builtin_shuffle (low, high, index); }
-#else
-    constexpr int32_t maxPickedSpread = 1;
-    Floats pick (Floats low, Floats, Ints) noexcept { return low; }
-#endif
-
-    Floats load (const float* p) noexcept
-    {
-        Floats v;
-        std::memcpy (&v, p, sizeof (v));
-        return v;
-    }
+    using namespace moving;
 
     /** Every lane gets what `pick` makes of all sixteen (the largest, say). */
     template <typename Pick>
@@ -57,10 +33,7 @@ namespace
     {
         return across (v, [] (Ints a, Ints b) { return a < b ? a : b; });
     }
-} // namespace
 
-namespace
-{
     /** A run's delays from an array, the whole delays' range found across each group. */
     struct DelayArray
     {
@@ -90,12 +63,6 @@ namespace
             longest = wholeOf (d.highest[g] * d.length, longestDelay);
             shortest = wholeOf (d.lowest[g] * d.length, longestDelay);
         }
-
-        static int32_t wholeOf (float delay, float longestDelay) noexcept
-        {
-            const float shorter = delay < longestDelay ? delay : longestDelay;
-            return static_cast<int32_t> (shorter < 2.0f ? 2.0f : shorter);
-        }
     };
 } // namespace
 
@@ -112,38 +79,21 @@ __attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first,
     size_t start = 0;
     for (; start + lanes <= count; start += lanes)
     {
-        // wholeDelay() for sixteen samples: the same clamp (a NaN still lands
-        // on the longest delay) and the same whole part.
-        const Floats d = delays.group (start);
-        const Floats shorter = d < longest ? d : longest;
-        const Floats clamped = shorter < 2.0f ? 2.0f : shorter;
-        const Ints whole = __builtin_convertvector(clamped, Ints);
-        const Floats fraction = clamped - __builtin_convertvector(whole, Floats);
+        Floats fraction;
+        const Ints whole = wholeDelays (delays.group (start), longest, fraction);
 
         int32_t longestWhole, shortestWhole;
         delays.wholeRange (start, whole, longest, longestWhole, shortestWhole);
         const int32_t spread = longestWhole - shortestWhole;
         const size_t w = first + start;
 
-        // y[j] is the oldest point of sample j at the longest whole delay; a
-        // sample whose whole delay is k shorter reads k further on.
         float copy[2 * lanes];
         const size_t reach = spread <= 1 ? lanes + 4 : 2 * lanes;
         const float* y = window ((w - static_cast<size_t> (longestWhole) - 2) & mask, reach, copy);
         Floats result;
-        if (spread <= 1)
+        if (spread <= maxPickedSpread)
         {
-            const Ints atShorter = whole != longestWhole;
-            const Floats y0 = load (y), y1 = load (y + 1), y2 = load (y + 2), y3 = load (y + 3), y4 = load (y + 4);
-            result = interpolate (atShorter ? y4 : y3, atShorter ? y3 : y2, atShorter ? y2 : y1, atShorter ? y1 : y0,
-                                  fraction);
-        }
-        else if (spread <= maxPickedSpread)
-        {
-            const Floats low = load (y), high = load (y + lanes);
-            const Ints x3 = laneIndex + (longestWhole - whole);
-            result = interpolate (pick (low, high, x3 + 3), pick (low, high, x3 + 2), pick (low, high, x3 + 1),
-                                  pick (low, high, x3), fraction);
+            result = fromWindow (y, whole, fraction, longestWhole, spread);
         }
         else
         {

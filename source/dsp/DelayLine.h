@@ -78,15 +78,21 @@ public:
         return readAt (writeIndex, i, f);
     }
 
+    // Also takes sixteen samples at a time in vectors wider than the
+    // baseline's registers, always inlined into each build of the reads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
     /** 4-point Catmull-Rom at fraction f: x1 at the whole delay, x0 one newer, x2 and x3 older. */
     template <typename Sample>
-    static Sample interpolate (Sample x0, Sample x1, Sample x2, Sample x3, Sample f) noexcept
+    __attribute__ ((always_inline)) static Sample interpolate (Sample x0, Sample x1, Sample x2, Sample x3,
+                                                               Sample f) noexcept
     {
         const Sample c3 = (x3 - x0) * 0.5f + (x1 - x2) * 1.5f;
         const Sample c2 = x3 * (-0.5f) + (x2 * 2.0f + (x1 * (-2.5f) + x0));
         const Sample c1 = (x2 - x0) * 0.5f;
         return ((c3 * f + c2) * f + c1) * f + x1;
     }
+#pragma GCC diagnostic pop
 
     /** Appends `count` samples (at most size()), oldest first. */
     void write (const float* v, size_t count) noexcept
@@ -163,12 +169,21 @@ public:
     const float* runWindow (float delay, size_t count, bool after, float* copy, float& f) const noexcept
     {
         const size_t i = wholeDelay (delay, f);
+        return runWindow (i, i, count, after, count + 3, copy);
+    }
+
+    /** runWindow() for a run whose whole delays lie between `shortest` and
+        `longest`: `length` samples from the oldest point of the first read at
+        the longest whole delay on. Null where runWindow() at either delay is. */
+    const float* runWindow (size_t shortest, size_t longest, size_t count, bool after, size_t length,
+                            float* copy) const noexcept
+    {
         const size_t runOffset = after ? 1 : 0; // readAfter() starts one sample on
-        const bool olderThanRun = i >= count + runOffset + 1;
-        const bool clearOfItsWrites = i + count + runOffset + 2 <= buffer.size();
-        if (!olderThanRun || !clearOfItsWrites)
+        const bool olderThanRun = shortest >= count + runOffset + 1;
+        const bool clearOfItsWrites = longest + count + runOffset + 2 <= buffer.size();
+        if (!olderThanRun || !clearOfItsWrites || length > buffer.size())
             return nullptr;
-        return window ((writeIndex + runOffset - i - 2) & mask, count + 3, copy);
+        return window ((writeIndex + runOffset - longest - 2) & mask, length, copy);
     }
 
     /** The whole part of a delay after the clamp to [2, N - 4]; f gets the fraction. */

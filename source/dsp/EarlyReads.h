@@ -1,23 +1,36 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "MovingGroup.h"
 #include "RunLength.h"
+#include "ScaledReads.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+
+// The moving reads keep sixteen samples in vectors wider than the baseline's
+// registers, inlined into each build of their callers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace selvane
 {
-/** Reads at one delay per run that see only samples written before the run,
-    planned before it and carried out a slice at a time inside the loop of
-    one-sample recursions: those wait on their own results most of the time,
-    and the interpolation fills that time. Each read gives exactly what the
-    line's own run read would give at its place in the run. */
+/** Reads that see only samples written before the run, planned before it
+    and carried out a slice at a time inside the loop of one-sample
+    recursions: those wait on their own results most of the time, and the
+    interpolation fills that time. A read is at one delay for the run (a
+    still read) or at a length times the run's scale (a moving read, while
+    "size" moves). Each gives exactly what the line's own run read would give
+    at its place in the run. */
 class EarlyReads final
 {
 public:
     static constexpr size_t maxReads = 24;
-    static constexpr size_t slice = 16; // samples of every read per step of the recursions
+    static constexpr size_t slice = moving::lanes; // samples of every read per step of the recursions
+
+    /** Widest range of whole delays over a run that a moving read takes early. */
+    static constexpr size_t maxRunSpread = 48;
 
     /** Forgets the previous run's plan. */
     void beginPlan() noexcept { planned = 0; }
@@ -31,38 +44,64 @@ public:
         Read& r = reads[planned];
         r.window = line.runWindow (delay, count, after, copies[planned], r.fraction);
         r.out = out;
+        r.moving = false;
         if (r.window == nullptr)
             return false;
         ++planned;
         return true;
     }
 
+    /** plan() at delays `length` times the run's scale. */
+    bool plan (const DelayLine& line, const LengthScale& ts, float length, bool after, float* out,
+               size_t count) noexcept;
+
     /** One part of a slice: samples first .. first + slice - 1 of every
         slice-th planned read from `part` on. Handing out the parts one per
         sample of the recursions keeps the work fine-grained enough for the
         processor to run it alongside them. */
-    void readPart (size_t first, size_t part) noexcept
+    __attribute__ ((always_inline)) void readPart (size_t first, size_t part) noexcept
     {
         for (size_t k = part; k < planned; k += slice)
-            interpolate (reads[k], first, slice);
+            read (reads[k], first, slice);
     }
 
     /** Samples first .. first + count - 1 of every planned read. */
-    void readSlice (size_t first, size_t count) noexcept
+    __attribute__ ((always_inline)) void readSlice (size_t first, size_t count) noexcept
     {
         for (size_t k = 0; k < planned; ++k)
-            interpolate (reads[k], first, count);
+            read (reads[k], first, count);
     }
 
 private:
     struct Read
     {
         const float* window;
-        float fraction;
         float* out;
+        bool moving;
+
+        // A still read: one fraction for the run.
+        float fraction;
+
+        // A moving read: delays scale[j] * length, clamped to longest; the
+        // window starts at the oldest point of the first read at the run's
+        // longest whole delay.
+        const float* scale;
+        const float* lowest;
+        const float* highest;
+        float length;
+        float longest;
+        int32_t longestOfRun;
     };
 
-    static void interpolate (const Read& r, size_t first, size_t count) noexcept
+    __attribute__ ((always_inline)) static void read (const Read& r, size_t first, size_t count) noexcept
+    {
+        if (r.moving)
+            readMoving (r, first, count);
+        else
+            readStill (r, first, count);
+    }
+
+    __attribute__ ((always_inline)) static void readStill (const Read& r, size_t first, size_t count) noexcept
     {
         // The output never overlaps a window: it is the network's scratch.
         const float* __restrict const x = r.window + first;
@@ -72,8 +111,62 @@ private:
             out[j] = DelayLine::interpolate (x[j + 3], x[j + 2], x[j + 1], x[j], f);
     }
 
+    __attribute__ ((always_inline)) static void readMoving (const Read& r, size_t first, size_t count) noexcept
+    {
+        // A whole slice even when the run ends within it: the scales and the
+        // window reach that far, and only the run's samples are kept.
+        using namespace moving;
+        const size_t s = first / slice;
+        const int32_t longestWhole = wholeOf (r.highest[s] * r.length, r.longest);
+        const int32_t spread = longestWhole - wholeOf (r.lowest[s] * r.length, r.longest);
+        Floats fraction;
+        const Ints whole = wholeDelays (load (r.scale + first) * r.length, r.longest, fraction);
+        const float* const y = r.window + first + (r.longestOfRun - longestWhole);
+        const Floats result = fromWindow (y, whole, fraction, longestWhole, spread);
+        if (count == slice)
+            std::memcpy (r.out + first, &result, sizeof (result));
+        else
+            for (size_t j = 0; j < count; ++j)
+                r.out[first + j] = result[j];
+    }
+
     Read reads[maxReads] = {};
     size_t planned = 0;
-    alignas (64) float copies[maxReads][longestRun + 3] = {};
+    alignas (64) float copies[maxReads][longestRun + slice + maxRunSpread] = {};
 };
+
+inline bool EarlyReads::plan (const DelayLine& line, const LengthScale& ts, float length, bool after, float* out,
+                              size_t count) noexcept
+{
+    // Every group's whole delays must lie within reach of one window of
+    // sixteen (its delays' span bounds theirs), the run's within the copy.
+    if (planned == maxReads || !(ts.widestGroup * length <= moving::maxGroupStep))
+        return false;
+    const float longest = static_cast<float> (line.size() - 4);
+    const int32_t shortestOfRun = moving::wholeOf (ts.lowestOfRun * length, longest);
+    const int32_t longestOfRun = moving::wholeOf (ts.highestOfRun * length, longest);
+    const auto runSpread = static_cast<size_t> (longestOfRun - shortestOfRun);
+    if (runSpread > maxRunSpread)
+        return false;
+
+    // The last group reads up to 2 * slice samples on from its start.
+    const size_t reach = (count + slice - 1) / slice * slice + slice + runSpread;
+    Read& r = reads[planned];
+    r.window = line.runWindow (static_cast<size_t> (shortestOfRun), static_cast<size_t> (longestOfRun), count, after,
+                               reach, copies[planned]);
+    if (r.window == nullptr)
+        return false;
+    r.out = out;
+    r.moving = true;
+    r.scale = ts.values;
+    r.lowest = ts.lowest;
+    r.highest = ts.highest;
+    r.length = length;
+    r.longest = longest;
+    r.longestOfRun = longestOfRun;
+    ++planned;
+    return true;
+}
 } // namespace selvane
+
+#pragma GCC diagnostic pop

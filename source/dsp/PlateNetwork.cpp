@@ -105,20 +105,23 @@ void PlateNetwork::planEarlyReads (size_t count) noexcept
     for (size_t i = 0; i < diffusers.size(); ++i)
         diffusedEarly[i] = early.plan (diffusers[i], diffuserLengths[i] * rateScale, false, scratch.diffused[i], count);
 
-    // The loop's reads hold still only while "size" does.
-    const bool still = scratch.ts.constant;
-    const float ts = scratch.ts[0];
-    crossEarly[0] = still && early.plan (tankB.delay2, ts * tankBLengths[3], false, scratch.crossA, count);
-    crossEarly[1] = still && early.plan (tankA.delay2, ts * tankALengths[3], false, scratch.crossB, count);
-    allpass2Early[0] = still && early.plan (tankA.allpass2, ts * tankALengths[2], false, tankA.allpass2Reads(), count);
-    allpass2Early[1] = still && early.plan (tankB.allpass2, ts * tankBLengths[2], false, tankB.allpass2Reads(), count);
+    // The loop's reads hold still while "size" does, and move with it otherwise.
+    const auto& ts = scratch.ts;
+    const auto planLoopRead = [this, &ts, count] (const DelayLine& line, float length, bool after, float* out)
+    {
+        return ts.constant ? early.plan (line, ts[0] * length, after, out, count)
+                           : early.plan (line, ts, length, after, out, count);
+    };
+    crossEarly[0] = planLoopRead (tankB.delay2, tankBLengths[3], false, scratch.crossA);
+    crossEarly[1] = planLoopRead (tankA.delay2, tankALengths[3], false, scratch.crossB);
+    allpass2Early[0] = planLoopRead (tankA.allpass2, tankALengths[2], false, tankA.allpass2Reads());
+    allpass2Early[1] = planLoopRead (tankB.allpass2, tankBLengths[2], false, tankB.allpass2Reads());
     const Tap* const sides[] = {leftTaps, rightTaps};
     for (size_t side = 0; side < 2; ++side)
         for (size_t k = 0; k < tapsPerSide; ++k)
         {
             const Tap& tap = sides[side][k];
-            tapsEarly[side][k] =
-                still && early.plan (tapLine (tap.line), tap.length * ts, true, scratch.taps[side][k], count);
+            tapsEarly[side][k] = planLoopRead (tapLine (tap.line), tap.length, true, scratch.taps[side][k]);
         }
 }
 

@@ -67,7 +67,7 @@ public:
 
     /** Sample j of the recursions, on a local copy of their state: delay1's
         output (read ahead) becomes, in place, the damped and decayed signal. */
-    void recurse (Recursions& r, size_t j) noexcept
+    __attribute__ ((always_inline)) void recurse (Recursions& r, size_t j) noexcept
     {
         const float c = scratch.damping[j];
         const float g = scratch.gain[j];
@@ -80,7 +80,7 @@ public:
     /** The run's reads that see only samples written before it (most of them
         while "size" rests), a little at a time: call once for every sample j
         of the run, in order. */
-    void readEarly (size_t j, size_t count) noexcept
+    __attribute__ ((always_inline)) void readEarly (size_t j, size_t count) noexcept
     {
         constexpr size_t slice = EarlyReads::slice;
         const size_t part = j % slice;

@@ -1,3 +1,8 @@
+// The early reads inlined into the recursions keep sixteen samples in
+// vectors wider than the baseline's registers; they are never passed across
+// an ABI boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "ReverbEngine.h"
 
 #include "MixFade.h"

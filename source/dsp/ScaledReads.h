@@ -14,16 +14,24 @@ struct LengthScale : RunValues
     static constexpr size_t groups = longestRun / DelayLine::group;
     float lowest[groups] = {};
     float highest[groups] = {};
+    float lowestOfRun = 0.0f, highestOfRun = 0.0f;
+    float widestGroup = 0.0f; // the largest span of a group
 
     /** Finds the groups' extremes once values[] holds the run. */
     void findExtremes (size_t count) noexcept
     {
+        lowestOfRun = values[0];
+        highestOfRun = values[0];
+        widestGroup = 0.0f;
         for (size_t g = 0; g * DelayLine::group < count; ++g)
         {
             const float* v = values + g * DelayLine::group;
             const size_t n = std::min (DelayLine::group, count - g * DelayLine::group);
             lowest[g] = *std::min_element (v, v + n);
             highest[g] = *std::max_element (v, v + n);
+            lowestOfRun = std::min (lowestOfRun, lowest[g]);
+            highestOfRun = std::max (highestOfRun, highest[g]);
+            widestGroup = std::max (widestGroup, highest[g] - lowest[g]);
         }
     }
 

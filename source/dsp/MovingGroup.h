@@ -1,0 +1,93 @@
+#pragma once
+
+// Sixteen reads at a delay that moves every sample, taken together from one
+// window of a line. The vector helpers take and return vectors wider than the
+// baseline's registers; they are always inlined into each build of their
+// callers and never called across an ABI boundary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include "DelayLine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace selvane::moving
+{
+// The compiler's generic vectors: one register with AVX-512, two with AVX2,
+// four in the baseline build.
+constexpr size_t lanes = DelayLine::group;
+using Floats = float __attribute__ ((vector_size (lanes * sizeof (float))));
+using Ints = int32_t __attribute__ ((vector_size (lanes * sizeof (int32_t))));
+
+constexpr Ints laneIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+#if defined(__GNUC__) && !defined(__clang__)
+/** Whole delays up to this far apart within a group read through a
+    permutation of a 32-sample window; beyond it, a sample at a time. */
+constexpr int32_t maxPickedSpread = static_cast<int32_t> (lanes) - 4;
+
+/** Lane j gets sample index[j] of the 32 in low and high. */
+__attribute__ ((always_inline)) inline Floats pick (Floats low, Floats high, Ints index) noexcept
+{
+    return __builtin_shuffle (low, high, index);
+}
+#else
+constexpr int32_t maxPickedSpread = 1;
+
+__attribute__ ((always_inline)) inline Floats pick (Floats low, Floats, Ints) noexcept { return low; }
+#endif
+
+__attribute__ ((always_inline)) inline Floats load (const float* p) noexcept
+{
+    Floats v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+/** A group's whole delays spread no wider than maxPickedSpread while its
+    delays (before rounding) spread no wider than this. */
+constexpr float maxGroupStep = static_cast<float> (maxPickedSpread) - 1.01f;
+
+/** DelayLine::wholeDelay()'s whole part of one delay, with its clamp to [2, longest]. */
+__attribute__ ((always_inline)) inline int32_t wholeOf (float delay, float longest) noexcept
+{
+    const float shorter = delay < longest ? delay : longest;
+    return static_cast<int32_t> (shorter < 2.0f ? 2.0f : shorter);
+}
+
+/** DelayLine::wholeDelay() for sixteen delays: the same clamp to
+    [2, longest] (a NaN lands on the longest) and the same whole part. */
+__attribute__ ((always_inline)) inline Ints wholeDelays (Floats d, float longest, Floats& fraction) noexcept
+{
+    const Floats shorter = d < longest ? d : longest;
+    const Floats clamped = shorter < 2.0f ? 2.0f : shorter;
+    const Ints whole = __builtin_convertvector(clamped, Ints);
+    fraction = clamped - __builtin_convertvector(whole, Floats);
+    return whole;
+}
+
+/** The group's reads when its whole delays lie within `spread` (at most
+    maxPickedSpread) below `longestWhole`: y[j] is the oldest point of sample
+    j at the longest whole delay, and a sample whose whole delay is k
+    shorter reads k further on. Reads y[0] to y[lanes + 3], or to
+    y[2 * lanes - 1] when the spread is over one. */
+__attribute__ ((always_inline)) inline Floats fromWindow (const float* y, Ints whole, Floats fraction,
+                                                          int32_t longestWhole, int32_t spread) noexcept
+{
+    if (spread <= 1)
+    {
+        const Ints atShorter = whole != longestWhole;
+        const Floats y0 = load (y), y1 = load (y + 1), y2 = load (y + 2), y3 = load (y + 3), y4 = load (y + 4);
+        return DelayLine::interpolate (atShorter ? y4 : y3, atShorter ? y3 : y2, atShorter ? y2 : y1,
+                                       atShorter ? y1 : y0, fraction);
+    }
+    const Floats low = load (y), high = load (y + lanes);
+    const Ints x3 = laneIndex + (longestWhole - whole);
+    return DelayLine::interpolate (pick (low, high, x3 + 3), pick (low, high, x3 + 2), pick (low, high, x3 + 1),
+                                   pick (low, high, x3), fraction);
+}
+} // namespace selvane::moving
+
+#pragma GCC diagnostic pop
