@@ -61,8 +61,13 @@ public:
         processor to run it alongside them. */
     __attribute__ ((always_inline)) void readPart (size_t first, size_t part) noexcept
     {
-        for (size_t k = part; k < planned; k += slice)
-            read (reads[k], first, slice);
+        // Written out for the two parts there can be, as a loop would cost
+        // the recursions more in set-up than the reads themselves.
+        static_assert (maxReads <= 2 * slice);
+        if (part < planned)
+            read (reads[part], first, slice);
+        if (part + slice < planned)
+            read (reads[part + slice], first, slice);
     }
 
     /** Samples first .. first + count - 1 of every planned read. */
@@ -105,6 +110,7 @@ private:
     {
         // The output never overlaps a window: it is the network's scratch.
         const float* __restrict const x = r.window + first;
+        __builtin_prefetch (x + 2 * slice);
         float* __restrict const out = r.out + first;
         const float f = r.fraction;
         for (size_t j = 0; j < count; ++j)
@@ -122,6 +128,7 @@ private:
         Floats fraction;
         const Ints whole = wholeDelays (load (r.scale + first) * r.length, r.longest, fraction);
         const float* const y = r.window + first + (r.longestOfRun - longestWhole);
+        __builtin_prefetch (y + 2 * slice);
         const Floats result = fromWindow (y, whole, fraction, longestWhole, spread);
         if (count == slice)
             std::memcpy (r.out + first, &result, sizeof (result));
