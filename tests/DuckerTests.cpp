@@ -1,8 +1,12 @@
 #include "dsp/Ducker.h"
 
+#include "FloatBits.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace selvane
 {
@@ -42,6 +46,48 @@ namespace
         for (int i = 0; i < 7200; ++i)
             ducker.process (1.0f, 1.0f, 0.0f);
         EXPECT_NEAR (ducker.duckReductionDb, full * std::exp (-1.0f), 0.05f);
+    }
+
+    /** The reduction's target for one envelope, straight from the formula. */
+    float plainTarget (float envelope, float amount)
+    {
+        const float d = amount < 0.0f ? 0.0f : std::min (1.0f, amount) * Ducker::maxReductionDb;
+        const float levelDb = Ducker::dbPerDecade * std::log10 (std::max (Ducker::floorLevel, envelope));
+        const float t = (levelDb - Ducker::onsetDb) / Ducker::rangeDb;
+        return d != 0.0f ? d * (t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t)) : 0.0f;
+    }
+
+    TEST (Ducker, TargetsOfRunsWithAndWithoutLogarithmsMatchTheFormula)
+    {
+        // Every envelope from below the onset's margin up to it, and from full
+        // depth's margin up a little: runs of them alone take no logarithm, and
+        // the same runs with one level in between take it for all.
+        const float amounts[] = {1.0f, 0.37f, 0.0f, -0.5f, 3.0f};
+        const std::pair<float, float> spans[] = {{0.0025f, Ducker::surelyBelowOnset},
+                                                 {Ducker::surelyAtFullDepth, 0.125f}};
+        for (const auto& [low, high] : spans)
+        {
+            std::vector<float> envelopes;
+            for (float e = low; e <= high; e = std::nextafter (e, 1.0f))
+                envelopes.push_back (e);
+            envelopes.insert (envelopes.end(), {0.0f, 1e-7f, 1.0f, 1000.0f});
+            for (bool withOneBetween : {false, true})
+                for (size_t start = 0; start < envelopes.size(); start += 16)
+                {
+                    const size_t count = std::min<size_t> (16, envelopes.size() - start);
+                    float envelope[16], amount[16], target[16];
+                    std::copy (envelopes.begin() + static_cast<long> (start),
+                               envelopes.begin() + static_cast<long> (start + count), envelope);
+                    if (withOneBetween)
+                        envelope[count - 1] = 0.02f;
+                    for (size_t j = 0; j < count; ++j)
+                        amount[j] = amounts[(start + j) % std::size (amounts)];
+                    Ducker::targets (envelope, amount, target, count);
+                    for (size_t j = 0; j < count; ++j)
+                        ASSERT_EQ (bitsOf (target[j]), bitsOf (plainTarget (envelope[j], amount[j])))
+                            << "envelope " << envelope[j] << ", amount " << amount[j];
+                }
+        }
     }
 } // namespace
 } // namespace selvane

@@ -28,6 +28,12 @@ struct Ducker
     static constexpr float wetGain = 0.6f;
     static constexpr float dbPerDecade = 20.0f; // decibels per power of ten of amplitude
 
+    // Envelopes this far beyond the onset (-50 dB, 0.00316) or full depth
+    // (-20 dB, 0.1) sit at position 0 or 1 whatever the logarithm's last
+    // bits: runs of them need no logarithm.
+    static constexpr float surelyBelowOnset = 0.003f;
+    static constexpr float surelyAtFullDepth = 0.11f;
+
     explicit Ducker (float sampleRateHz)
         : envAttack (coefficient (envelopeAttackSeconds, sampleRateHz))
         , envRelease (coefficient (envelopeReleaseSeconds, sampleRateHz))
@@ -63,13 +69,19 @@ struct Ducker
     /** The reductions' targets for `count` envelopes and "duck" amounts. */
     static void targets (const float* envelope, const float* amount, float* target, size_t count) noexcept
     {
+        bool between = false;
         for (size_t j = 0; j < count; ++j)
+        {
             target[j] = std::max (floorLevel, envelope[j]);
-        dsp::log10Run (target, target, count);
+            between |= target[j] > surelyBelowOnset && target[j] < surelyAtFullDepth;
+        }
+        if (between)
+            dsp::log10Run (target, target, count);
         for (size_t j = 0; j < count; ++j)
         {
             const float d = depth (amount[j]);
-            target[j] = d != 0.0f ? d * position (target[j]) : 0.0f;
+            const float p = between ? position (target[j]) : (target[j] >= surelyAtFullDepth ? 1.0f : 0.0f);
+            target[j] = d != 0.0f ? d * p : 0.0f;
         }
     }
 
