@@ -26,9 +26,9 @@ namespace
         return ts;
     }
 
-    TEST (EarlyReads, MovingReadsGiveWhatTheLinesOwnRunReadsGive)
+    TEST (EarlyReads, ReadsAtTheRunsScaleGiveWhatTheLinesOwnRunReadsGive)
     {
-        // Reads ahead of a run's writes and after them, at delays that rise,
+        // Reads ahead of a run's writes and after them, at delays that hold still, rise,
         // fall and rise faster than a sample per slice, over runs with and
         // without a shorter last slice, all around the buffer's wrap.
         struct Case
@@ -38,10 +38,13 @@ namespace
             size_t count;
             bool after;
         };
-        const Case cases[] = {{"slow rise, ahead", 1.0f, 2e-4f, 64, false},
+        const Case cases[] = {{"still, ahead", 1.1f, 0.0f, 50, false},
+                              {"still, after", 1.1f, 0.0f, 64, true},
+                              {"slow rise, ahead", 1.0f, 2e-4f, 64, false},
                               {"slow fall, after", 1.0f, -2e-4f, 64, true},
                               {"fast rise, ahead, short tail", 1.0f, 1.5e-3f, 45, false},
                               {"fast fall, after, longest run", 1.2f, -8e-4f, longestRun, true},
+                              {"fall, ahead, shorter than a slice", 1.0f, -1e-4f, 11, false},
                               {"single sample", 1.0f, 1e-4f, 1, true}};
         constexpr float length = 300.0f;
         for (const auto& c : cases)
@@ -59,11 +62,14 @@ namespace
                 ASSERT_TRUE (early->plan (line, ts, length, c.after, out, c.count)) << c.name;
 
                 // As the recursions hand them out: a part per sample, the shorter last slice at once.
-                const size_t whole = c.count / EarlyReads::slice * EarlyReads::slice;
-                for (size_t first = 0; first < whole; first += EarlyReads::slice)
-                    for (size_t part = 0; part < EarlyReads::slice; ++part)
+                for (size_t j = 0; j < c.count; ++j)
+                {
+                    const size_t part = j % EarlyReads::slice, first = j - part;
+                    if (first + EarlyReads::slice <= c.count)
                         early->readPart (first, part);
-                early->readSlice (whole, c.count - whole);
+                    else if (j + 1 == c.count)
+                        early->readSlice (first, c.count - first);
+                }
 
                 float expected[longestRun];
                 if (!c.after)

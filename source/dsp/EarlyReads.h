@@ -51,9 +51,15 @@ public:
         return true;
     }
 
-    /** plan() at delays `length` times the run's scale. */
+    /** plan() at delays `length` times the run's scale: one delay while the
+        scale holds still, a moving one otherwise. */
     bool plan (const DelayLine& line, const LengthScale& ts, float length, bool after, float* out,
-               size_t count) noexcept;
+               size_t count) noexcept
+    {
+        if (ts.constant)
+            return plan (line, ts[0] * length, after, out, count);
+        return planMoving (line, ts, length, after, out, count);
+    }
 
     /** One part of a slice: samples first .. first + slice - 1 of every
         slice-th planned read from `part` on. Handing out the parts one per
@@ -137,13 +143,16 @@ private:
                 r.out[first + j] = result[j];
     }
 
+    bool planMoving (const DelayLine& line, const LengthScale& ts, float length, bool after, float* out,
+                     size_t count) noexcept;
+
     Read reads[maxReads] = {};
     size_t planned = 0;
     alignas (64) float copies[maxReads][longestRun + slice + maxRunSpread] = {};
 };
 
-inline bool EarlyReads::plan (const DelayLine& line, const LengthScale& ts, float length, bool after, float* out,
-                              size_t count) noexcept
+inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts, float length, bool after, float* out,
+                                    size_t count) noexcept
 {
     // Every group's whole delays must lie within reach of one window of
     // sixteen (its delays' span bounds theirs), the run's within the copy.

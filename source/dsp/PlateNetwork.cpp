@@ -106,12 +106,8 @@ void PlateNetwork::planEarlyReads (size_t count) noexcept
         diffusedEarly[i] = early.plan (diffusers[i], diffuserLengths[i] * rateScale, false, scratch.diffused[i], count);
 
     // The loop's reads hold still while "size" does, and move with it otherwise.
-    const auto& ts = scratch.ts;
-    const auto planLoopRead = [this, &ts, count] (const DelayLine& line, float length, bool after, float* out)
-    {
-        return ts.constant ? early.plan (line, ts[0] * length, after, out, count)
-                           : early.plan (line, ts, length, after, out, count);
-    };
+    const auto planLoopRead = [this, count] (const DelayLine& line, float length, bool after, float* out)
+    { return early.plan (line, scratch.ts, length, after, out, count); };
     crossEarly[0] = planLoopRead (tankB.delay2, tankBLengths[3], false, scratch.crossA);
     crossEarly[1] = planLoopRead (tankA.delay2, tankALengths[3], false, scratch.crossB);
     allpass2Early[0] = planLoopRead (tankA.allpass2, tankALengths[2], false, tankA.allpass2Reads());
