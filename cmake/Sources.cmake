@@ -11,6 +11,7 @@ set(SELVANE_SOURCES
     source/dsp/ExpRuns.cpp
     source/dsp/LogRun.cpp
     source/dsp/PlateNetwork.cpp
+    source/dsp/RampBlocks.cpp
     source/dsp/ReverbEngine.cpp
     source/dsp/SinCosRun.cpp
     source/dsp/TankHalf.cpp

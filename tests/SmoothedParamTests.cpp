@@ -62,5 +62,63 @@ namespace
             ASSERT_EQ (bitsOf (lone[k]), bitsOf (single[1].nextValue())) << "value " << k;
         EXPECT_TRUE (runParams[1].rests());
     }
+
+    // Many moving ramps step side by side in blocks of sixteen values where
+    // the processor allows, the rest of a run one value at a time: runs just
+    // below, at and above multiples of sixteen, ramps that only add or only
+    // multiply, the fewest ramps that go to blocks, moving ramps with resting
+    // ones between them, and a ramp ending mid-run.
+    TEST (SmoothedParam, ManyRampsGiveWhatSingleValuesGive)
+    {
+        constexpr size_t count = 16;
+        struct Case
+        {
+            const char* name;
+            uint32_t moving, multiplying; // one bit per smoother
+            float firstRampSeconds;
+        };
+        const Case cases[] = {
+            {"eleven, mixed", 0x07ff, 0x01dc, 0.5f},       {"sixteen adding", 0xffff, 0x0000, 0.5f},
+            {"sixteen multiplying", 0xffff, 0xffff, 0.5f}, {"four, mixed", 0x000f, 0x0006, 0.5f},
+            {"nine, scattered", 0xa5b1, 0x3c0f, 0.5f},     {"first ends mid-run", 0x0fff, 0x0aa5, 0.02f},
+        };
+        const size_t runs[] = {128, 15, 16, 17, 31, 33, 64, 1, 47, 48}; // 400 values, within 500-step ramps
+
+        for (const auto& c : cases)
+        {
+            std::array<std::atomic<float>, count> raw;
+            std::array<SmoothedParam, count> runParams, single;
+            for (size_t i = 0; i < count; ++i)
+            {
+                raw[i] = 1.0f + static_cast<float> (i);
+                for (auto* p : {&runParams[i], &single[i]})
+                {
+                    p->bind (&raw[i], (c.multiplying >> i & 1) == 0, i == 0 ? c.firstRampSeconds : 0.5f);
+                    p->reset (1000.0);
+                }
+                if (c.moving >> i & 1)
+                    raw[i] = 3.5f * static_cast<float> (i + 2);
+                runParams[i].updateTarget();
+                single[i].updateTarget();
+            }
+
+            for (const size_t n : runs)
+            {
+                float values[count][128];
+                float* outs[count];
+                for (size_t i = 0; i < count; ++i)
+                    outs[i] = values[i];
+                bool rested[count];
+                SmoothedParam::nextValues (runParams, outs, rested, n);
+                for (size_t i = 0; i < count; ++i)
+                {
+                    EXPECT_EQ (rested[i], single[i].rests()) << c.name << ", run of " << n << ", smoother " << i;
+                    for (size_t k = 0; k < n; ++k)
+                        ASSERT_EQ (bitsOf (values[i][k]), bitsOf (single[i].nextValue()))
+                            << c.name << ", run of " << n << ", smoother " << i << ", value " << k;
+                }
+            }
+        }
+    }
 } // namespace
 } // namespace selvane

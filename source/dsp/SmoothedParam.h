@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RampBlocks.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -133,7 +135,8 @@ struct SmoothedParam
     /** The next `count` values of every smoother, as nextValue() would give
         them one by one, into outs[i]; rested[i] is true when smoother i's ramp
         rests, so that its values are all the same. The moving ramps step side
-        by side in one loop, so their one-value chains overlap. */
+        by side, in vector blocks where the processor allows, then in one loop,
+        so their one-value chains overlap. */
     template <size_t N>
     static void nextValues (std::array<SmoothedParam, N>& params, float* const (&outs)[N], bool (&rested)[N],
                             size_t count) noexcept
@@ -152,7 +155,8 @@ struct SmoothedParam
             smootherOf[moving++] = i;
         }
 
-        steppers<N> (std::make_index_sequence<N + 1>())[moving](lanes, together);
+        const size_t blocks = stepRampBlocks (lanes.value, lanes.step, lanes.times, lanes.out, moving, together);
+        steppers<N> (std::make_index_sequence<N + 1>())[moving](lanes, blocks, together);
         for (size_t m = 0; m < moving; ++m)
             params[smootherOf[m]].finishLane (lanes, m, together, count);
     }
@@ -183,10 +187,10 @@ private:
         return true;
     }
 
-    /** The first `count` steps of lanes 0 .. M - 1, side by side, on local
+    /** Steps `from` .. count - 1 of lanes 0 .. M - 1, side by side, on local
         copies that stay in registers. */
     template <size_t N, size_t M>
-    static void stepLanes (Lanes<N>& lanes, size_t count) noexcept
+    static void stepLanes (Lanes<N>& lanes, size_t from, size_t count) noexcept
     {
         float value[M + 1], step[M + 1];
         bool times[M + 1];
@@ -196,7 +200,7 @@ private:
             step[i] = lanes.step[i];
             times[i] = lanes.times[i];
         }
-        for (size_t k = 0; k < count; ++k)
+        for (size_t k = from; k < count; ++k)
             for (size_t i = 0; i < M; ++i)
             {
                 value[i] = times[i] ? value[i] * step[i] : value[i] + step[i];
@@ -210,7 +214,7 @@ private:
     template <size_t N, size_t... M>
     static constexpr auto steppers (std::index_sequence<M...>) noexcept
     {
-        using Stepper = void (*) (Lanes<N>&, size_t);
+        using Stepper = void (*) (Lanes<N>&, size_t, size_t);
         return std::array<Stepper, N + 1>{&stepLanes<N, M>...};
     }
 
