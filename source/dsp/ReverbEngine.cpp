@@ -251,12 +251,17 @@ SELVANE_WIDE_VECTORS void ReverbEngine::finishDucking (bool rests, const RunValu
     float* const target = scratch.duckTarget;
     float* const reduction = scratch.wetScale;
     Ducker::targets (scratch.envelope + known, duckAmount.values + known, target + known, count - known);
+    // Reduction and largest as plain values, so their chain stays in registers.
+    float reductionDb = ducker.duckReductionDb;
+    float largest = largestDb;
     for (size_t j = count > duckLag ? count - duckLag : 0; j < count; ++j)
     {
-        ducker.approach (target[j]);
-        reduction[j] = ducker.duckReductionDb;
-        largestDb = std::max (largestDb, ducker.duckReductionDb);
+        reductionDb = Ducker::approached (reductionDb, target[j], ducker.reductionAttack, ducker.reductionRelease);
+        reduction[j] = reductionDb;
+        largest = largest < reductionDb ? reductionDb : largest; // std::max
     }
+    ducker.duckReductionDb = reductionDb;
+    largestDb = largest;
     Ducker::wetScales (reduction, scratch.wetScale, count);
 }
 
