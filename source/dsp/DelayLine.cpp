@@ -87,13 +87,15 @@ __attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first,
         const int32_t spread = longestWhole - shortestWhole;
         const size_t w = first + start;
 
-        float copy[2 * lanes];
+        // One window in place; where it would wrap (once a trip round the
+        // buffer) or the delays spread too far, a sample at a time. Nothing
+        // here calls out, so the vectors stay in registers.
+        const size_t from = (w - static_cast<size_t> (longestWhole) - 2) & mask;
         const size_t reach = spread <= 1 ? lanes + 4 : 2 * lanes;
-        const float* y = window ((w - static_cast<size_t> (longestWhole) - 2) & mask, reach, copy);
         Floats result;
-        if (spread <= maxPickedSpread)
+        if (spread <= maxPickedSpread && from + reach <= buffer.size())
         {
-            result = fromWindow (y, whole, fraction, longestWhole, spread);
+            result = fromWindow (buffer.data() + from, whole, fraction, longestWhole, spread);
         }
         else
         {
