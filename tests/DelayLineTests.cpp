@@ -92,6 +92,7 @@ namespace
             bool behind;
         };
         const Case cases[] = {{"still", 300.25f, 0.0f, false},
+                              {"still, behind", 300.25f, 0.0f, true},
                               {"slow rise", 300.9f, 0.07f, false},
                               {"slow fall", 300.1f, -0.07f, false},
                               {"fast rise", 200.5f, 0.6f, false},
@@ -110,12 +111,15 @@ namespace
                 for (size_t j = 0; j < count; ++j)
                     delays[j] = c.start + c.step * static_cast<float> (j) +
                                 (c.step != 0.0f ? 0.3f * std::sin (0.2f * static_cast<float> (j)) : 0.0f);
-                if (offset == 0 && !c.behind)
+                if (offset == 0 && !c.behind && c.step != 0.0f)
                     delays[count / 2] = std::nanf (""); // reads at the longest delay
 
-                float run[count], single[count];
+                // A still delay is also read through the one-delay reads.
+                float run[count], single[count], still[count];
                 if (!c.behind)
                     line.readAhead (delays, run, count);
+                if (!c.behind && c.step == 0.0f)
+                    line.readAhead (delays[0], still, count);
                 for (size_t j = 0; j < count; ++j)
                 {
                     single[j] = line.read (delays[j]);
@@ -123,9 +127,18 @@ namespace
                 }
                 if (c.behind)
                     line.readBehind (delays, run, count);
+                if (c.behind && c.step == 0.0f)
+                    line.readBehind (delays[0], still, count);
                 for (size_t j = 0; j < count; ++j)
+                {
                     ASSERT_EQ (bitsOf (run[j]), bitsOf (single[j]))
                         << c.name << ", offset " << offset << ", sample " << j;
+                    if (c.step == 0.0f)
+                    {
+                        ASSERT_EQ (bitsOf (still[j]), bitsOf (single[j]))
+                            << c.name << ", one delay, offset " << offset << ", sample " << j;
+                    }
+                }
             }
     }
 } // namespace

@@ -146,6 +146,12 @@ public:
         readFrom (writeIndex - count, delays, out, count);
     }
 
+    /** readBehind() at one delay for the whole run. */
+    void readBehind (float delay, float* out, size_t count) const noexcept
+    {
+        readFrom (writeIndex - count, delay, out, count);
+    }
+
     /** Reads for the last `count` samples written, at delays given as a
         length times a scale: out[j] is what read() at sample j's delay gave
         just after sample j of them was written (the output taps). */

@@ -162,7 +162,10 @@ SELVANE_WIDE_VECTORS void ReverbEngine::preDelayStage (const RunValues& preDelay
     if (fits)
     {
         preDelay.write (scratch.mono, count);
-        preDelay.readBehind (delay, scratch.preDelayed, count);
+        if (preDelayMs.constant) // one delay: one window, one fraction
+            preDelay.readBehind (delay[0], scratch.preDelayed, count);
+        else
+            preDelay.readBehind (delay, scratch.preDelayed, count);
         return;
     }
     for (size_t j = 0; j < count; ++j)
