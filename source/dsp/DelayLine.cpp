@@ -75,15 +75,14 @@ template <typename Delays>
 __attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first, const Delays& delays, float* out,
                                                                    size_t count) const noexcept
 {
-    const float longest = static_cast<float> (buffer.size() - 4);
     size_t start = 0;
     for (; start + lanes <= count; start += lanes)
     {
         Floats fraction;
-        const Ints whole = wholeDelays (delays.group (start), longest, fraction);
+        const Ints whole = wholeDelays (delays.group (start), longestRead, fraction);
 
         int32_t longestWhole, shortestWhole;
-        delays.wholeRange (start, whole, longest, longestWhole, shortestWhole);
+        delays.wholeRange (start, whole, longestRead, longestWhole, shortestWhole);
         const int32_t spread = longestWhole - shortestWhole;
         const size_t w = first + start;
 

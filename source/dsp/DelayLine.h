@@ -51,6 +51,7 @@ public:
     {
         buffer.assign (length, 0.0f);
         mask = length - 1;
+        longestRead = static_cast<float> (length - 4);
         clear();
     }
 
@@ -62,6 +63,9 @@ public:
     }
 
     size_t size() const noexcept { return buffer.size(); }
+
+    /** The longest delay a read takes: N - 4 samples. */
+    float longestDelay() const noexcept { return longestRead; }
 
     void write (float v) noexcept
     {
@@ -197,8 +201,7 @@ public:
     {
         // Written as comparisons so they compile to plain min/max; a NaN delay
         // fails both tests and reads at the longest delay.
-        const float longest = static_cast<float> (buffer.size() - 4);
-        const float d = delaySamples < 2.0f ? 2.0f : (delaySamples < longest ? delaySamples : longest);
+        const float d = delaySamples < 2.0f ? 2.0f : (delaySamples < longestRead ? delaySamples : longestRead);
 
         // 0 <= d < 2^31 here, so the 32-bit conversion gives the same whole part.
         const auto i = static_cast<size_t> (static_cast<uint32_t> (static_cast<int32_t> (d)));
@@ -248,6 +251,7 @@ private:
     std::vector<float> buffer;
     size_t mask = 0;
     size_t writeIndex = 0;
-    size_t zerosAtEnd = 0; // how many of the newest samples are +0, at most size()
+    size_t zerosAtEnd = 0;    // how many of the newest samples are +0, at most size()
+    float longestRead = 0.0f; // longestDelay(), kept as a float for the reads' clamps
 };
 } // namespace selvane

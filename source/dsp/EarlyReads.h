@@ -158,7 +158,7 @@ inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts
     // sixteen (its delays' span bounds theirs), the run's within the copy.
     if (planned == maxReads || !(ts.widestGroup * length <= moving::maxGroupStep))
         return false;
-    const float longest = static_cast<float> (line.size() - 4);
+    const float longest = line.longestDelay();
     const int32_t shortestOfRun = moving::wholeOf (ts.lowestOfRun * length, longest);
     const int32_t longestOfRun = moving::wholeOf (ts.highestOfRun * length, longest);
     const auto runSpread = static_cast<size_t> (longestOfRun - shortestOfRun);
