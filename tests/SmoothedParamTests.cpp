@@ -4,10 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace selvane
 {
 namespace
 {
+    /** A parameter's ramp from the framework's own class, set up and fed as
+        SmoothedParam sets up and feeds its ramp: what every value must match. */
+    struct FrameworkRamp
+    {
+        FrameworkRamp (const std::atomic<float>& rawValue, bool linearRamp, float seconds, double rate)
+            : raw (rawValue), linear (linearRamp)
+        {
+            adding.reset (rate, static_cast<double> (seconds));
+            multiplying.reset (rate, static_cast<double> (seconds));
+            adding.setCurrentAndTargetValue (raw.load());
+            multiplying.setCurrentAndTargetValue (raw.load());
+        }
+
+        void updateTarget()
+        {
+            if (linear)
+                adding.setTargetValue (raw.load());
+            else
+                multiplying.setTargetValue (raw.load());
+        }
+
+        float nextValue() { return linear ? adding.getNextValue() : multiplying.getNextValue(); }
+        bool rests() const { return linear ? !adding.isSmoothing() : !multiplying.isSmoothing(); }
+
+        const std::atomic<float>& raw;
+        bool linear;
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> adding;
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> multiplying;
+    };
+
     // Runs of values, for several smoothers at once, must give bit for bit
     // what the framework's ramps give one value at a time: across the end of
     // a ramp, a ramp restarted in the middle of another, resting ramps, and
@@ -22,12 +54,16 @@ namespace
 
         std::array<std::atomic<float>, count> raw{0.25f, 1000.0f, 0.3f};
         std::array<SmoothedParam, count> runParams, single;
+        std::vector<FrameworkRamp> framework;
         for (size_t i = 0; i < count; ++i)
+        {
             for (auto* p : {&runParams[i], &single[i]})
             {
                 p->bind (&raw[i], i != 1, 0.05f); // the second multiplies
                 p->reset (rate);
             }
+            framework.emplace_back (raw[i], i != 1, 0.05f, rate);
+        }
 
         size_t next = 0;
         for (const auto& row : targets)
@@ -38,6 +74,7 @@ namespace
                     raw[i] = row[i];
                     runParams[i].updateTarget();
                     single[i].updateTarget();
+                    framework[i].updateTarget();
                 }
                 const size_t n = runs[next % std::size (runs)];
                 float values[count][128];
@@ -46,20 +83,25 @@ namespace
                 SmoothedParam::nextValues (runParams, outs, rested, n);
                 for (size_t i = 0; i < count; ++i)
                 {
-                    EXPECT_EQ (rested[i], single[i].rests()) << "run " << next << ", smoother " << i;
+                    EXPECT_EQ (rested[i], framework[i].rests()) << "run " << next << ", smoother " << i;
                     for (size_t k = 0; k < n; ++k)
-                        ASSERT_EQ (bitsOf (values[i][k]), bitsOf (single[i].nextValue()))
+                    {
+                        const float expected = framework[i].nextValue();
+                        ASSERT_EQ (bitsOf (values[i][k]), bitsOf (expected))
                             << "run " << next << ", smoother " << i << ", value " << k;
+                        ASSERT_EQ (bitsOf (single[i].nextValue()), bitsOf (expected))
+                            << "one by one, run " << next << ", smoother " << i << ", value " << k;
+                    }
                 }
             }
 
         float lone[128];
         raw[1] = 500.0f;
         runParams[1].updateTarget();
-        single[1].updateTarget();
+        framework[1].updateTarget();
         EXPECT_FALSE (runParams[1].nextValues (lone, 60));
         for (size_t k = 0; k < 60; ++k)
-            ASSERT_EQ (bitsOf (lone[k]), bitsOf (single[1].nextValue())) << "value " << k;
+            ASSERT_EQ (bitsOf (lone[k]), bitsOf (framework[1].nextValue())) << "value " << k;
         EXPECT_TRUE (runParams[1].rests());
     }
 
@@ -87,15 +129,16 @@ namespace
         for (const auto& c : cases)
         {
             std::array<std::atomic<float>, count> raw;
-            std::array<SmoothedParam, count> runParams, single;
+            std::array<SmoothedParam, count> runParams;
+            std::vector<FrameworkRamp> single;
             for (size_t i = 0; i < count; ++i)
             {
                 raw[i] = 1.0f + static_cast<float> (i);
-                for (auto* p : {&runParams[i], &single[i]})
-                {
-                    p->bind (&raw[i], (c.multiplying >> i & 1) == 0, i == 0 ? c.firstRampSeconds : 0.5f);
-                    p->reset (1000.0);
-                }
+                const bool linear = (c.multiplying >> i & 1) == 0;
+                const float seconds = i == 0 ? c.firstRampSeconds : 0.5f;
+                runParams[i].bind (&raw[i], linear, seconds);
+                runParams[i].reset (1000.0);
+                single.emplace_back (raw[i], linear, seconds, 1000.0);
                 if (c.moving >> i & 1)
                     raw[i] = 3.5f * static_cast<float> (i + 2);
                 runParams[i].updateTarget();

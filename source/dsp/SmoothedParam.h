@@ -13,16 +13,23 @@
 
 namespace selvane
 {
-/** The framework's ramp, which also keeps its own copy of the step it takes,
-    so that a run of the values getNextValue() gives one by one costs an add
-    or a multiply a value. */
+/** The framework's ramp with the step it takes computed once, into a copy of
+    its own: setTargetValue() and getNextValue() are the framework's, in its
+    words and order, so a run of the values getNextValue() gives one by one
+    costs an add or a multiply a value. The framework's own stepping (which
+    would need its private step) stays out of reach. */
 template <typename Smoothing>
-class SmoothedRamp : public juce::SmoothedValue<float, Smoothing>
+class SmoothedRamp : private juce::SmoothedValue<float, Smoothing>
 {
     using Base = juce::SmoothedValue<float, Smoothing>;
 
 public:
     static constexpr bool multiplies = std::is_same_v<Smoothing, juce::ValueSmoothingTypes::Multiplicative>;
+
+    using Base::getCurrentValue;
+    using Base::getTargetValue;
+    using Base::isSmoothing;
+    using Base::setCurrentAndTargetValue;
 
     void reset (double sampleRate, double rampSeconds) noexcept
     {
@@ -32,17 +39,34 @@ public:
 
     void setTargetValue (float value) noexcept
     {
-        const bool restarts = value != this->target && steps > 0;
-        Base::setTargetValue (value);
-        if (!restarts)
+        if (value == this->target)
             return;
-        // The framework's step, in its words and order.
+        if (steps <= 0)
+        {
+            setCurrentAndTargetValue (value);
+            return;
+        }
+        jassert (!(multiplies && value == 0.0f));
+        this->target = value;
+        this->countdown = steps;
         const auto stepsLeft = static_cast<float> (this->countdown);
         if constexpr (multiplies)
             step =
                 std::exp ((std::log (std::abs (this->target)) - std::log (std::abs (this->currentValue))) / stepsLeft);
         else
             step = (this->target - this->currentValue) / stepsLeft;
+    }
+
+    float getNextValue() noexcept
+    {
+        if (!isSmoothing())
+            return this->target;
+        --(this->countdown);
+        if (isSmoothing())
+            this->currentValue = multiplies ? this->currentValue * step : this->currentValue + step;
+        else
+            this->currentValue = this->target;
+        return this->currentValue;
     }
 
     /** While the ramp runs: the value getNextValue() starts from, the step it
