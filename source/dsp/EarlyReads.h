@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The moving reads keep sixteen samples in vectors wider than the baseline's
 // registers, inlined into each build of their callers.

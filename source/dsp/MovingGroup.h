@@ -4,14 +4,14 @@
 // window of a line. The vector helpers take and return vectors wider than the
 // baseline's registers; they are always inlined into each build of their
 // callers and never called across an ABI boundary.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "DelayLine.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace selvane::moving
 {
@@ -47,7 +47,8 @@ __attribute__ ((always_inline)) inline Floats load (const float* p) noexcept
 }
 
 /** A group's whole delays spread no wider than maxPickedSpread while its
-    delays (before rounding) spread no wider than this. */
+    delays spread no wider than this (the margin covers the rounding of the
+    delays' products). */
 constexpr float maxGroupStep = static_cast<float> (maxPickedSpread) - 1.01f;
 
 /** DelayLine::wholeDelay()'s whole part of one delay, with its clamp to [2, longest]. */

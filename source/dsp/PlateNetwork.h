@@ -77,9 +77,8 @@ public:
         scratch.phase[j] = r.lfo.phase;
     }
 
-    /** The run's reads that see only samples written before it (most of them
-        while "size" rests), a little at a time: call once for every sample j
-        of the run, in order. */
+    /** The run's reads that see only samples written before it, a little at
+        a time: call once for every sample j of the run, in order. */
     __attribute__ ((always_inline)) void readEarly (size_t j, size_t count) noexcept
     {
         constexpr size_t slice = EarlyReads::slice;
