@@ -26,12 +26,12 @@ namespace
 
     Ints largest (Ints v) noexcept
     {
-        return across (v, [] (Ints a, Ints b) { return a > b ? a : b; });
+        return across (v, [] (Ints a, Ints b) { return select (a > b, a, b); });
     }
 
     Ints smallest (Ints v) noexcept
     {
-        return across (v, [] (Ints a, Ints b) { return a < b ? a : b; });
+        return across (v, [] (Ints a, Ints b) { return select (a < b, a, b); });
     }
 
     /** A run's delays from an array, the whole delays' range found across each group. */

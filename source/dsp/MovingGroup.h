@@ -39,6 +39,15 @@ constexpr int32_t maxPickedSpread = 1;
 __attribute__ ((always_inline)) inline Floats pick (Floats low, Floats, Ints) noexcept { return low; }
 #endif
 
+/** mask ? a : b, lane by lane (mask lanes all ones or all zeros), written as
+    bit operations: builds narrower than the vectors lower those to whole
+    registers, where a vector ?: would fall back to one lane at a time. */
+template <typename Vector>
+__attribute__ ((always_inline)) inline Vector select (Ints mask, Vector a, Vector b) noexcept
+{
+    return Vector ((mask & Ints (a)) | (~mask & Ints (b)));
+}
+
 __attribute__ ((always_inline)) inline Floats load (const float* p) noexcept
 {
     Floats v;
@@ -62,8 +71,8 @@ __attribute__ ((always_inline)) inline int32_t wholeOf (float delay, float longe
     [2, longest] (a NaN lands on the longest) and the same whole part. */
 __attribute__ ((always_inline)) inline Ints wholeDelays (Floats d, float longest, Floats& fraction) noexcept
 {
-    const Floats shorter = d < longest ? d : longest;
-    const Floats clamped = shorter < 2.0f ? 2.0f : shorter;
+    const Floats shorter = select (d < longest, d, Floats{} + longest);
+    const Floats clamped = select (shorter < 2.0f, Floats{} + 2.0f, shorter);
     const Ints whole = __builtin_convertvector(clamped, Ints);
     fraction = clamped - __builtin_convertvector(whole, Floats);
     return whole;
@@ -81,8 +90,8 @@ __attribute__ ((always_inline)) inline Floats fromWindow (const float* y, Ints w
     {
         const Ints atShorter = whole != longestWhole;
         const Floats y0 = load (y), y1 = load (y + 1), y2 = load (y + 2), y3 = load (y + 3), y4 = load (y + 4);
-        return DelayLine::interpolate (atShorter ? y4 : y3, atShorter ? y3 : y2, atShorter ? y2 : y1,
-                                       atShorter ? y1 : y0, fraction);
+        return DelayLine::interpolate (select (atShorter, y4, y3), select (atShorter, y3, y2),
+                                       select (atShorter, y2, y1), select (atShorter, y1, y0), fraction);
     }
     const Floats low = load (y), high = load (y + lanes);
     const Ints x3 = laneIndex + (longestWhole - whole);
