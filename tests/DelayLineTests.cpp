@@ -1,6 +1,7 @@
 #include "dsp/DelayLine.h"
 
 #include "FloatBits.h"
+#include "TestLines.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +104,7 @@ namespace
             for (size_t offset = 0; offset < 1024; offset += 61)
             {
                 DelayLine line;
-                line.prepare (1024);
-                for (size_t i = 0; i < 1024 + offset; ++i)
-                    line.write (std::sin (0.37f * static_cast<float> (i)) + 0.001f * static_cast<float> (i % 7));
+                fillForReads (line, 1024, offset);
 
                 float delays[count];
                 for (size_t j = 0; j < count; ++j)

@@ -4,6 +4,7 @@
 #include "dsp/EarlyReads.h"
 
 #include "FloatBits.h"
+#include "TestLines.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,7 @@ namespace
             for (size_t offset = 0; offset < 1024; offset += 37)
             {
                 DelayLine line;
-                line.prepare (1024);
-                for (size_t i = 0; i < 1024 + offset; ++i)
-                    line.write (std::sin (0.37f * static_cast<float> (i)) + 0.001f * static_cast<float> (i % 7));
+                fillForReads (line, 1024, offset);
 
                 const LengthScale ts = scaleRamp (c.start, c.step, c.count);
                 auto early = std::make_unique<EarlyReads>();
