@@ -88,27 +88,30 @@ namespace
     TEST (EarlyReads, RefusesMovingReadsItCannotTakeEarly)
     {
         // Too close to reach only older samples, too far to stay clear of the
-        // run's writes coming round, or moving too fast within a slice.
+        // run's writes coming round, moving too fast within a slice, or, for
+        // a single sample, reaching beyond the longest delay (where the clamp
+        // would hold the read at it).
         struct Case
         {
             const char* name;
             float length, start, step;
+            size_t count;
             bool after;
         };
-        const Case cases[] = {{"shorter than the run", 60.0f, 1.0f, 1e-4f, false},
-                              {"reaches the run's writes after it", 65.0f, 1.0f, 1e-4f, true},
-                              {"meets the writes coming round", 980.0f, 1.0f, 1e-4f, false},
-                              {"too fast within a slice", 300.0f, 1.0f, 3e-3f, false}};
-        constexpr size_t count = 64;
+        const Case cases[] = {{"shorter than the run", 60.0f, 1.0f, 1e-4f, 64, false},
+                              {"reaches the run's writes after it", 65.0f, 1.0f, 1e-4f, 64, true},
+                              {"meets the writes coming round", 980.0f, 1.0f, 1e-4f, 64, false},
+                              {"too fast within a slice", 300.0f, 1.0f, 3e-3f, 64, false},
+                              {"beyond the longest delay", 1020.0f, 1.0f, 1e-4f, 1, false}};
         for (const auto& c : cases)
         {
             DelayLine line;
             line.prepare (1024);
-            const LengthScale ts = scaleRamp (c.start, c.step, count);
+            const LengthScale ts = scaleRamp (c.start, c.step, c.count);
             auto early = std::make_unique<EarlyReads>();
             float out[longestRun];
             early->beginPlan();
-            EXPECT_FALSE (early->plan (line, ts, c.length, c.after, out, count)) << c.name;
+            EXPECT_FALSE (early->plan (line, ts, c.length, c.after, out, c.count)) << c.name;
         }
     }
 } // namespace

@@ -94,14 +94,13 @@ private:
         // A still read: one fraction for the run.
         float fraction;
 
-        // A moving read: delays scale[j] * length, clamped to longest; the
+        // A moving read: delays scale[j] * length, all within the line's clamps; the
         // window starts at the oldest point of the first read at the run's
         // longest whole delay.
         const float* scale;
         const float* lowest;
         const float* highest;
         float length;
-        float longest;
         int32_t longestOfRun;
     };
 
@@ -130,10 +129,10 @@ private:
         // window reach that far, and only the run's samples are kept.
         using namespace moving;
         const size_t s = first / slice;
-        const int32_t longestWhole = wholeOf (r.highest[s] * r.length, r.longest);
-        const int32_t spread = longestWhole - wholeOf (r.lowest[s] * r.length, r.longest);
+        const auto longestWhole = static_cast<int32_t> (r.highest[s] * r.length);
+        const int32_t spread = longestWhole - static_cast<int32_t> (r.lowest[s] * r.length);
         Floats fraction;
-        const Ints whole = wholeDelays (load (r.scale + first) * r.length, r.longest, fraction);
+        const Ints whole = wholeDelaysInRange (load (r.scale + first) * r.length, fraction);
         const float* const y = r.window + first + (r.longestOfRun - longestWhole);
         __builtin_prefetch (y + 2 * slice);
         const Floats result = fromWindow (y, whole, fraction, longestWhole, spread);
@@ -156,10 +155,12 @@ inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts
                                     size_t count) noexcept
 {
     // Every group's whole delays must lie within reach of one window of
-    // sixteen (its delays' span bounds theirs), the run's within the copy.
-    if (planned == maxReads || !(ts.widestGroup * length <= moving::maxGroupStep))
-        return false;
+    // sixteen (its delays' span bounds theirs), the run's within the copy,
+    // and every delay within the line's clamps, so none needs them.
     const float longest = line.longestDelay();
+    if (planned == maxReads || !(ts.widestGroup * length <= moving::maxGroupStep) ||
+        !(ts.lowestOfRun * length >= 2.0f && ts.highestOfRun * length < longest))
+        return false;
     const int32_t shortestOfRun = moving::wholeOf (ts.lowestOfRun * length, longest);
     const int32_t longestOfRun = moving::wholeOf (ts.highestOfRun * length, longest);
     const auto runSpread = static_cast<size_t> (longestOfRun - shortestOfRun);
@@ -179,7 +180,6 @@ inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts
     r.lowest = ts.lowest;
     r.highest = ts.highest;
     r.length = length;
-    r.longest = longest;
     r.longestOfRun = longestOfRun;
     ++planned;
     return true;

@@ -78,6 +78,15 @@ __attribute__ ((always_inline)) inline Ints wholeDelays (Floats d, float longest
     return whole;
 }
 
+/** wholeDelays() for delays known to lie in [2, longest): no clamp, and no
+    comparison, which builds with narrower registers would take a lane at a time. */
+__attribute__ ((always_inline)) inline Ints wholeDelaysInRange (Floats d, Floats& fraction) noexcept
+{
+    const Ints whole = __builtin_convertvector(d, Ints);
+    fraction = d - __builtin_convertvector(whole, Floats);
+    return whole;
+}
+
 /** The group's reads when its whole delays lie within `spread` (at most
     maxPickedSpread) below `longestWhole`: y[j] is the oldest point of sample
     j at the longest whole delay, and a sample whose whole delay is k
@@ -88,7 +97,7 @@ __attribute__ ((always_inline)) inline Floats fromWindow (const float* y, Ints w
 {
     if (spread <= 1)
     {
-        const Ints atShorter = whole != longestWhole;
+        const Ints atShorter = whole - longestWhole; // all ones one shorter, else zero
         const Floats y0 = load (y), y1 = load (y + 1), y2 = load (y + 2), y3 = load (y + 3), y4 = load (y + 4);
         return DelayLine::interpolate (select (atShorter, y4, y3), select (atShorter, y3, y2),
                                        select (atShorter, y2, y1), select (atShorter, y1, y0), fraction);
