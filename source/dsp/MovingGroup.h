@@ -48,6 +48,15 @@ __attribute__ ((always_inline)) inline Vector select (Ints mask, Vector a, Vecto
     return Vector ((mask & Ints (a)) | (~mask & Ints (b)));
 }
 
+/** Every lane x, through a shuffle: builds with narrower registers would
+    spread a plain `Ints{} + x` over the stack a lane at a time. */
+__attribute__ ((always_inline)) inline Ints splat (int32_t x) noexcept
+{
+    Ints v = {};
+    v[0] = x;
+    return __builtin_shufflevector (v, v, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
 __attribute__ ((always_inline)) inline Floats load (const float* p) noexcept
 {
     Floats v;
@@ -97,13 +106,13 @@ __attribute__ ((always_inline)) inline Floats fromWindow (const float* y, Ints w
 {
     if (spread <= 1)
     {
-        const Ints atShorter = whole - longestWhole; // all ones one shorter, else zero
+        const Ints atShorter = whole - splat (longestWhole); // all ones one shorter, else zero
         const Floats y0 = load (y), y1 = load (y + 1), y2 = load (y + 2), y3 = load (y + 3), y4 = load (y + 4);
         return DelayLine::interpolate (select (atShorter, y4, y3), select (atShorter, y3, y2),
                                        select (atShorter, y2, y1), select (atShorter, y1, y0), fraction);
     }
     const Floats low = load (y), high = load (y + lanes);
-    const Ints x3 = laneIndex + (longestWhole - whole);
+    const Ints x3 = laneIndex + (splat (longestWhole) - whole);
     return DelayLine::interpolate (pick (low, high, x3 + 3), pick (low, high, x3 + 2), pick (low, high, x3 + 1),
                                    pick (low, high, x3), fraction);
 }
