@@ -41,6 +41,7 @@ namespace
 
         Floats group (size_t start) const noexcept { return load (delays + start); }
         float at (size_t j) const noexcept { return delays[j]; }
+        bool withinClamps (size_t, float) const noexcept { return false; } // not known before the whole parts
         void wholeRange (size_t, Ints whole, float, int32_t& longest, int32_t& shortest) const noexcept
         {
             longest = largest (whole)[0];
@@ -57,6 +58,11 @@ namespace
 
         Floats group (size_t start) const noexcept { return load (d.scale + start) * d.length; }
         float at (size_t j) const noexcept { return d.scale[j] * d.length; }
+        bool withinClamps (size_t start, float longestDelay) const noexcept
+        {
+            const size_t g = start / lanes;
+            return d.lowest[g] * d.length >= 2.0f && d.highest[g] * d.length < longestDelay;
+        }
         void wholeRange (size_t start, Ints, float longestDelay, int32_t& longest, int32_t& shortest) const noexcept
         {
             const size_t g = start / lanes;
@@ -78,8 +84,12 @@ __attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first,
     size_t start = 0;
     for (; start + lanes <= count; start += lanes)
     {
+        // wholeDelay() for sixteen samples; a group known to lie within the
+        // clamps needs none, nor the comparisons they take.
         Floats fraction;
-        const Ints whole = wholeDelays (delays.group (start), longestRead, fraction);
+        const Ints whole = delays.withinClamps (start, longestRead)
+                               ? wholeDelaysInRange (delays.group (start), fraction)
+                               : wholeDelays (delays.group (start), longestRead, fraction);
 
         int32_t longestWhole, shortestWhole;
         delays.wholeRange (start, whole, longestRead, longestWhole, shortestWhole);
