@@ -14,9 +14,12 @@ namespace
 {
     using namespace moving;
 
+    // Everything here that takes or gives sixteen lanes is inlined, also in
+    // builds that inline less, so none is ever passed across a call.
+
     /** Every lane gets what `pick` makes of all sixteen (the largest, say). */
     template <typename Pick>
-    Ints across (Ints v, Pick pick) noexcept
+    __attribute__ ((always_inline)) inline Ints across (Ints v, Pick pick) noexcept
     {
         v = pick (v, __builtin_shufflevector (v, v, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7));
         v = pick (v, __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11));
@@ -24,15 +27,15 @@ namespace
         return pick (v, __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
     }
 
-    Ints largest (Ints v) noexcept
+    struct Larger
     {
-        return across (v, [] (Ints a, Ints b) { return select (a > b, a, b); });
-    }
+        __attribute__ ((always_inline)) Ints operator() (Ints a, Ints b) const noexcept { return select (a > b, a, b); }
+    };
 
-    Ints smallest (Ints v) noexcept
+    struct Smaller
     {
-        return across (v, [] (Ints a, Ints b) { return select (a < b, a, b); });
-    }
+        __attribute__ ((always_inline)) Ints operator() (Ints a, Ints b) const noexcept { return select (a < b, a, b); }
+    };
 
     /** A run's delays from an array, the whole delays' range found across each group. */
     struct DelayArray
@@ -44,8 +47,8 @@ namespace
         bool withinClamps (size_t, float) const noexcept { return false; } // not known before the whole parts
         void wholeRange (size_t, Ints whole, float, int32_t& longest, int32_t& shortest) const noexcept
         {
-            longest = largest (whole)[0];
-            shortest = smallest (whole)[0];
+            longest = across (whole, Larger{})[0];
+            shortest = across (whole, Smaller{})[0];
         }
     };
 
