@@ -45,7 +45,7 @@ namespace
         Floats group (size_t start) const noexcept { return load (delays + start); }
         float at (size_t j) const noexcept { return delays[j]; }
         bool withinClamps (size_t, float) const noexcept { return false; } // not known before the whole parts
-        void wholeRange (size_t, Ints whole, float, int32_t& longest, int32_t& shortest) const noexcept
+        void wholeRange (size_t, Ints whole, const DelayLine&, int32_t& longest, int32_t& shortest) const noexcept
         {
             longest = across (whole, Larger{})[0];
             shortest = across (whole, Smaller{})[0];
@@ -66,11 +66,12 @@ namespace
             const size_t g = start / lanes;
             return d.lowest[g] * d.length >= 2.0f && d.highest[g] * d.length < longestDelay;
         }
-        void wholeRange (size_t start, Ints, float longestDelay, int32_t& longest, int32_t& shortest) const noexcept
+        void wholeRange (size_t start, Ints, const DelayLine& line, int32_t& longest, int32_t& shortest) const noexcept
         {
             const size_t g = start / lanes;
-            longest = wholeOf (d.highest[g] * d.length, longestDelay);
-            shortest = wholeOf (d.lowest[g] * d.length, longestDelay);
+            float f;
+            longest = static_cast<int32_t> (line.wholeDelay (d.highest[g] * d.length, f));
+            shortest = static_cast<int32_t> (line.wholeDelay (d.lowest[g] * d.length, f));
         }
     };
 } // namespace
@@ -95,7 +96,7 @@ __attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first,
                                : wholeDelays (delays.group (start), longestRead, fraction);
 
         int32_t longestWhole, shortestWhole;
-        delays.wholeRange (start, whole, longestRead, longestWhole, shortestWhole);
+        delays.wholeRange (start, whole, *this, longestWhole, shortestWhole);
         const int32_t spread = longestWhole - shortestWhole;
         const size_t w = first + start;
 

@@ -161,8 +161,9 @@ inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts
     if (planned == maxReads || !(ts.widestGroup * length <= moving::maxGroupStep) ||
         !(ts.lowestOfRun * length >= 2.0f && ts.highestOfRun * length < longest))
         return false;
-    const int32_t shortestOfRun = moving::wholeOf (ts.lowestOfRun * length, longest);
-    const int32_t longestOfRun = moving::wholeOf (ts.highestOfRun * length, longest);
+    float f;
+    const auto shortestOfRun = static_cast<int32_t> (line.wholeDelay (ts.lowestOfRun * length, f));
+    const auto longestOfRun = static_cast<int32_t> (line.wholeDelay (ts.highestOfRun * length, f));
     const auto runSpread = static_cast<size_t> (longestOfRun - shortestOfRun);
     if (runSpread > maxRunSpread)
         return false;

@@ -69,13 +69,6 @@ __attribute__ ((always_inline)) inline Floats load (const float* p) noexcept
     delays' products). */
 constexpr float maxGroupStep = static_cast<float> (maxPickedSpread) - 1.01f;
 
-/** DelayLine::wholeDelay()'s whole part of one delay, with its clamp to [2, longest]. */
-__attribute__ ((always_inline)) inline int32_t wholeOf (float delay, float longest) noexcept
-{
-    const float shorter = delay < longest ? delay : longest;
-    return static_cast<int32_t> (shorter < 2.0f ? 2.0f : shorter);
-}
-
 /** DelayLine::wholeDelay() for sixteen delays: the same clamp to
     [2, longest] (a NaN lands on the longest) and the same whole part. */
 __attribute__ ((always_inline)) inline Ints wholeDelays (Floats d, float longest, Floats& fraction) noexcept
