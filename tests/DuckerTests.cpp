@@ -48,6 +48,24 @@ namespace
         EXPECT_NEAR (ducker.duckReductionDb, full * std::exp (-1.0f), 0.05f);
     }
 
+    TEST (Ducker, ARunThatStartsLoudEnoughStaysAtFullDepthWhateverItsInput)
+    {
+        // Silence lowers the envelope fastest; from the lowest envelope that
+        // counts as loud, a whole run of it must not leave full depth.
+        for (float fs : {8000.0f, 22050.0f, 44100.0f, 96000.0f, 192000.0f})
+        {
+            Ducker ducker (fs);
+            float envelope = ducker.loudThroughRun;
+            ASSERT_TRUE (ducker.staysAtFullDepth (envelope));
+            ASSERT_FALSE (ducker.staysAtFullDepth (std::nextafter (envelope, 0.0f)));
+            for (size_t j = 0; j < longestRun; ++j)
+            {
+                envelope = Ducker::followed (envelope, 0.0f, 0.0f, ducker.envAttack, ducker.envRelease);
+                ASSERT_GE (envelope, Ducker::surelyAtFullDepth) << fs << " Hz, sample " << j;
+            }
+        }
+    }
+
     /** The reduction's target for one envelope, straight from the formula. */
     float plainTarget (float envelope, float amount)
     {
@@ -86,6 +104,19 @@ namespace
                     for (size_t j = 0; j < count; ++j)
                         ASSERT_EQ (bitsOf (target[j]), bitsOf (plainTarget (envelope[j], amount[j])))
                             << "envelope " << envelope[j] << ", amount " << amount[j];
+
+                    // Envelopes known to be at full depth give their targets without them.
+                    if (low < Ducker::surelyAtFullDepth || withOneBetween)
+                        continue;
+                    Ducker::fullDepthTargets (amount, target, count);
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        if (envelope[j] >= Ducker::surelyAtFullDepth)
+                        {
+                            ASSERT_EQ (bitsOf (target[j]), bitsOf (plainTarget (envelope[j], amount[j])))
+                                << "envelope " << envelope[j] << ", amount " << amount[j];
+                        }
+                    }
                 }
         }
     }

@@ -39,6 +39,7 @@ struct Ducker
         , envRelease (coefficient (envelopeReleaseSeconds, sampleRateHz))
         , reductionAttack (coefficient (reductionAttackSeconds, sampleRateHz))
         , reductionRelease (coefficient (reductionReleaseSeconds, sampleRateHz))
+        , loudThroughRun (loudThroughRunFor (envRelease))
     {
     }
 
@@ -79,10 +80,21 @@ struct Ducker
             dsp::log10Run (target, target, count);
         for (size_t j = 0; j < count; ++j)
         {
-            const float d = depth (amount[j]);
             const float p = between ? position (target[j]) : (target[j] >= surelyAtFullDepth ? 1.0f : 0.0f);
-            target[j] = d != 0.0f ? d * p : 0.0f;
+            target[j] = targetAt (amount[j], p);
         }
+    }
+
+    /** True when a run that starts from `envelope` keeps every envelope at or
+        above surelyAtFullDepth, whatever its input: then its targets are
+        fullDepthTargets(), known before the follower runs. */
+    bool staysAtFullDepth (float envelope) const noexcept { return envelope >= loudThroughRun; }
+
+    /** targets() for envelopes all at or above surelyAtFullDepth. */
+    static void fullDepthTargets (const float* amount, float* target, size_t count) noexcept
+    {
+        for (size_t j = 0; j < count; ++j)
+            target[j] = targetAt (amount[j], 1.0f);
     }
 
     /** Moves the reduction one sample towards `target`. */
@@ -156,7 +168,26 @@ struct Ducker
     float reductionAttack;
     float reductionRelease;
 
+    /** Envelopes from which the follower cannot fall below surelyAtFullDepth
+        within a run: with no input it loses its release's share each sample,
+        and never more (1 % more allows for rounding). */
+    float loudThroughRun;
+
 private:
+    static float loudThroughRunFor (float release) noexcept
+    {
+        constexpr double roundingMargin = 1.01;
+        return static_cast<float> (surelyAtFullDepth * roundingMargin /
+                                   std::pow (1.0 - static_cast<double> (release), static_cast<double> (longestRun)));
+    }
+
+    /** The reduction's target for a "duck" amount at position p (0..1) between onset and full depth. */
+    static float targetAt (float amount, float p) noexcept
+    {
+        const float d = depth (amount);
+        return d != 0.0f ? d * p : 0.0f;
+    }
+
     /** How far a "duck" amount reduces at most, in decibels. */
     static float depth (float amount) noexcept
     {

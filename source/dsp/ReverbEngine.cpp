@@ -95,8 +95,11 @@ void ReverbEngine::processRun (float* left, float* right, size_t count, Smoother
     OnePole::poles (k[lowCutIndex], sampleRate, count, scratch.lowPole, lastLowPole);
     limitSize (k[sizeIndex], count);
     network.beginRun ({scratch.size, k[decayIndex], k[dampingIndex], k[modDepthIndex], k[modRateIndex]}, count);
-    recursions (k[duckIndex], count, peaks.duckReductionDb);
+    const bool duckRests = recursions (k[duckIndex], count, peaks.duckReductionDb);
+    // The wet scales wait for the ducker's last reductions, whose chain the
+    // processor overlaps with the network's independent work when it comes first.
     network.finishRun (scratch.filtered, k[modDepthIndex], count, scratch.yL, scratch.yR);
+    wetScales (duckRests, count);
     output (left, right, k[widthIndex], count, peaks);
 }
 
@@ -175,7 +178,7 @@ SELVANE_WIDE_VECTORS void ReverbEngine::preDelayStage (const RunValues& preDelay
     }
 }
 
-SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount, size_t count,
+SELVANE_WIDE_VECTORS bool ReverbEngine::recursions (const RunValues& duckAmount, size_t count,
                                                     float& largestReductionDb) noexcept
 {
     // Every one-sample recursion of the signal path side by side in one loop,
@@ -183,8 +186,9 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount,
     // (two one-pole low-passes, the second subtracted, which makes it a
     // high-pass), the loop's damping and oscillator, and the ducker's level
     // follower and reduction. The reduction runs a slice behind the follower:
-    // its targets take a logarithm of the envelope, a slice at a time.
-    constexpr size_t lag = duckLag;
+    // its targets take a logarithm of the envelope, a slice at a time. In a
+    // run whose envelope stays surely at full depth, the targets need no
+    // envelope and the reduction keeps pace with the follower.
     float highCut = highCutState;
     float lowCut = lowCutState;
     auto loop = network.recursionState();
@@ -198,12 +202,16 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount,
     float* const target = scratch.duckTarget;
     float* const reduction = scratch.wetScale; // the wet scales once all are known
     float largest = largestReductionDb;
+    const bool loud = !duckRests && ducker.staysAtFullDepth (duckEnvelope);
+    if (loud)
+        Ducker::fullDepthTargets (duckAmount.values, target, count);
+    const size_t lag = loud ? 0 : duckLag;
 
-    // Slices of `lag` samples: between them, out of the loop over samples
+    // Slices of `duckLag` samples: between them, out of the loop over samples
     // (whose state stays in registers), the finished slice's targets.
-    for (size_t first = 0; first < count; first += lag)
+    for (size_t first = 0; first < count; first += duckLag)
     {
-        const size_t end = std::min (count, first + lag);
+        const size_t end = std::min (count, first + duckLag);
         for (size_t j = first; j < end; ++j)
         {
             const float p = scratch.preDelayed[j];
@@ -225,7 +233,7 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount,
                 largest = largest < reductionDb ? reductionDb : largest; // std::max, in registers
             }
         }
-        if (!duckRests && end == first + lag)
+        if (lag != 0 && !duckRests && end == first + lag)
             Ducker::targets (envelope + first, duckAmount.values + first, target + first, lag);
     }
     highCutState = highCut;
@@ -235,29 +243,31 @@ SELVANE_WIDE_VECTORS void ReverbEngine::recursions (const RunValues& duckAmount,
     ducker.duckEnvelope = duckEnvelope;
     ducker.duckReductionDb = reductionDb;
     largestReductionDb = largest;
-    finishDucking (duckRests, duckAmount, count, largestReductionDb);
+    finishDucking (duckRests, lag, duckAmount, count, largestReductionDb);
+    return duckRests;
 }
 
-SELVANE_WIDE_VECTORS void ReverbEngine::finishDucking (bool rests, const RunValues& duckAmount, size_t count,
-                                                       float& largestDb) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::finishDucking (bool rests, size_t lag, const RunValues& duckAmount,
+                                                       size_t count, float& largestDb) noexcept
 {
-    // The run's last `duckLag` reductions, which recursions() leaves, then
-    // the wet scales. A resting reduction stays at 0 and leaves the wet gain.
+    // The run's last `lag` reductions, which recursions() leaves. A resting
+    // reduction stays at 0.
     if (rests)
     {
         ducker.duckReductionDb = 0.0f;
         largestDb = std::max (largestDb, 0.0f);
-        std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
         return;
     }
-    const size_t known = count - count % duckLag;
+    if (lag == 0)
+        return;
+    const size_t known = count - count % lag;
     float* const target = scratch.duckTarget;
     float* const reduction = scratch.wetScale;
     Ducker::targets (scratch.envelope + known, duckAmount.values + known, target + known, count - known);
     // Reduction and largest as plain values, so their chain stays in registers.
     float reductionDb = ducker.duckReductionDb;
     float largest = largestDb;
-    for (size_t j = count > duckLag ? count - duckLag : 0; j < count; ++j)
+    for (size_t j = count > lag ? count - lag : 0; j < count; ++j)
     {
         reductionDb = Ducker::approached (reductionDb, target[j], ducker.reductionAttack, ducker.reductionRelease);
         reduction[j] = reductionDb;
@@ -265,7 +275,15 @@ SELVANE_WIDE_VECTORS void ReverbEngine::finishDucking (bool rests, const RunValu
     }
     ducker.duckReductionDb = reductionDb;
     largestDb = largest;
-    Ducker::wetScales (reduction, scratch.wetScale, count);
+}
+
+SELVANE_WIDE_VECTORS void ReverbEngine::wetScales (bool duckRests, size_t count) noexcept
+{
+    // A resting reduction leaves the plain wet gain.
+    if (duckRests)
+        std::fill (scratch.wetScale, scratch.wetScale + count, Ducker::wetGain);
+    else
+        Ducker::wetScales (scratch.wetScale, scratch.wetScale, count); // the reductions, in place
 }
 
 SELVANE_WIDE_VECTORS void ReverbEngine::limitSize (const RunValues& size, size_t count) noexcept

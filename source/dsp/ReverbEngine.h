@@ -99,8 +99,10 @@ private:
     /** The ducker's reduction runs this many samples behind its level follower. */
     static constexpr size_t duckLag = 16;
 
-    void finishDucking (bool rests, const RunValues& duckAmount, size_t count, float& largestDb) noexcept;
-    void recursions (const RunValues& duckAmount, size_t count, float& largestReductionDb) noexcept;
+    void finishDucking (bool rests, size_t lag, const RunValues& duckAmount, size_t count, float& largestDb) noexcept;
+    /** Returns true when the ducker's reduction rests at 0 for the run. */
+    bool recursions (const RunValues& duckAmount, size_t count, float& largestReductionDb) noexcept;
+    void wetScales (bool duckRests, size_t count) noexcept;
     void limitSize (const RunValues& size, size_t count) noexcept;
     void output (float* left, float* right, const RunValues& width, size_t count, BlockPeaks& peaks) noexcept;
 
