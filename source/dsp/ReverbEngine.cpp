@@ -75,8 +75,8 @@ void ReverbEngine::process (float* left, float* right, int numSamples, Smoothers
     }
 }
 
-void ReverbEngine::processRun (float* left, float* right, size_t count, Smoothers& smoothers, Fade fade,
-                               BlockPeaks& peaks) noexcept
+SELVANE_WIDE_VECTORS void ReverbEngine::processRun (float* left, float* right, size_t count, Smoothers& smoothers,
+                                                    Fade fade, BlockPeaks& peaks) noexcept
 {
     auto& k = scratch.controls;
     float* outs[numSmoothers];
