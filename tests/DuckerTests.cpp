@@ -66,6 +66,29 @@ namespace
         }
     }
 
+    TEST (Ducker, ARunThatStartsAndStaysQuietEnoughStaysBelowTheOnset)
+    {
+        // The loudest input the check allows, held or alternating with
+        // silence, from the loudest envelope it allows and from none.
+        const float limit = Ducker::quietThroughRun;
+        ASSERT_TRUE (Ducker::staysBelowOnset (limit, limit));
+        ASSERT_FALSE (Ducker::staysBelowOnset (std::nextafter (limit, 1.0f), 0.0f));
+        ASSERT_FALSE (Ducker::staysBelowOnset (0.0f, std::nextafter (limit, 1.0f)));
+        for (float fs : {8000.0f, 44100.0f, 192000.0f})
+            for (float start : {limit, 0.0f})
+                for (size_t period : {size_t{1}, size_t{2}, size_t{7}})
+                {
+                    Ducker ducker (fs);
+                    float envelope = start;
+                    for (size_t j = 0; j < longestRun; ++j)
+                    {
+                        const float level = j % period == 0 ? limit : 0.0f;
+                        envelope = Ducker::followed (envelope, level, -level, ducker.envAttack, ducker.envRelease);
+                        ASSERT_LE (envelope, Ducker::surelyBelowOnset) << fs << " Hz, sample " << j;
+                    }
+                }
+    }
+
     /** The reduction's target for one envelope, straight from the formula. */
     float plainTarget (float envelope, float amount)
     {
@@ -105,13 +128,15 @@ namespace
                         ASSERT_EQ (bitsOf (target[j]), bitsOf (plainTarget (envelope[j], amount[j])))
                             << "envelope " << envelope[j] << ", amount " << amount[j];
 
-                    // Envelopes known to be at full depth give their targets without them.
-                    if (low < Ducker::surelyAtFullDepth || withOneBetween)
+                    // Envelopes known to be below the onset or at full depth
+                    // give their targets without them.
+                    if (withOneBetween)
                         continue;
-                    Ducker::fullDepthTargets (amount, target, count);
+                    const bool loud = low >= Ducker::surelyAtFullDepth;
+                    Ducker::knownTargets (amount, loud ? 1.0f : 0.0f, target, count);
                     for (size_t j = 0; j < count; ++j)
                     {
-                        if (envelope[j] >= Ducker::surelyAtFullDepth)
+                        if (loud ? envelope[j] >= Ducker::surelyAtFullDepth : envelope[j] <= Ducker::surelyBelowOnset)
                         {
                             ASSERT_EQ (bitsOf (target[j]), bitsOf (plainTarget (envelope[j], amount[j])))
                                 << "envelope " << envelope[j] << ", amount " << amount[j];

@@ -86,15 +86,24 @@ struct Ducker
     }
 
     /** True when a run that starts from `envelope` keeps every envelope at or
-        above surelyAtFullDepth, whatever its input: then its targets are
-        fullDepthTargets(), known before the follower runs. */
+        above surelyAtFullDepth, whatever its input: its targets are then
+        knownTargets() at position 1, known before the follower runs. */
     bool staysAtFullDepth (float envelope) const noexcept { return envelope >= loudThroughRun; }
 
-    /** targets() for envelopes all at or above surelyAtFullDepth. */
-    static void fullDepthTargets (const float* amount, float* target, size_t count) noexcept
+    /** True when a run that starts from `envelope`, with no input level above
+        `loudestLevel`, keeps every envelope at or below surelyBelowOnset: the
+        follower never passes the larger of the two (but for rounding, which
+        the margin covers). Its targets are knownTargets() at position 0. */
+    static bool staysBelowOnset (float envelope, float loudestLevel) noexcept
+    {
+        return std::max (envelope, loudestLevel) <= quietThroughRun;
+    }
+
+    /** targets() for envelopes all at full depth (position 1) or all below the onset (position 0). */
+    static void knownTargets (const float* amount, float position, float* target, size_t count) noexcept
     {
         for (size_t j = 0; j < count; ++j)
-            target[j] = targetAt (amount[j], 1.0f);
+            target[j] = targetAt (amount[j], position);
     }
 
     /** Moves the reduction one sample towards `target`. */
@@ -167,6 +176,9 @@ struct Ducker
     float envRelease;
     float reductionAttack;
     float reductionRelease;
+
+    /** Envelope and input levels below which the follower cannot rise above surelyBelowOnset. */
+    static constexpr float quietThroughRun = surelyBelowOnset / 1.01f;
 
     /** Envelopes from which the follower cannot fall below surelyAtFullDepth
         within a run: with no input it loses its release's share each sample,

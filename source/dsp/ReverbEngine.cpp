@@ -186,9 +186,8 @@ SELVANE_WIDE_VECTORS bool ReverbEngine::recursions (const RunValues& duckAmount,
     // (two one-pole low-passes, the second subtracted, which makes it a
     // high-pass), the loop's damping and oscillator, and the ducker's level
     // follower and reduction. The reduction runs a slice behind the follower:
-    // its targets take a logarithm of the envelope, a slice at a time. In a
-    // run whose envelope stays surely at full depth, the targets need no
-    // envelope and the reduction keeps pace with the follower.
+    // its targets take a logarithm of the envelope, a slice at a time, unless
+    // they are known before the run.
     float highCut = highCutState;
     float lowCut = lowCutState;
     auto loop = network.recursionState();
@@ -202,10 +201,7 @@ SELVANE_WIDE_VECTORS bool ReverbEngine::recursions (const RunValues& duckAmount,
     float* const target = scratch.duckTarget;
     float* const reduction = scratch.wetScale; // the wet scales once all are known
     float largest = largestReductionDb;
-    const bool loud = !duckRests && ducker.staysAtFullDepth (duckEnvelope);
-    if (loud)
-        Ducker::fullDepthTargets (duckAmount.values, target, count);
-    const size_t lag = loud ? 0 : duckLag;
+    const size_t lag = duckRests ? duckLag : reductionLag (duckAmount, count);
 
     // Slices of `duckLag` samples: between them, out of the loop over samples
     // (whose state stays in registers), the finished slice's targets.
@@ -245,6 +241,22 @@ SELVANE_WIDE_VECTORS bool ReverbEngine::recursions (const RunValues& duckAmount,
     largestReductionDb = largest;
     finishDucking (duckRests, lag, duckAmount, count, largestReductionDb);
     return duckRests;
+}
+
+SELVANE_WIDE_VECTORS size_t ReverbEngine::reductionLag (const RunValues& duckAmount, size_t count) noexcept
+{
+    // A run whose envelope surely stays at full depth, or below the onset,
+    // has its targets before the follower runs: the reduction keeps pace.
+    float position;
+    if (ducker.staysAtFullDepth (ducker.duckEnvelope))
+        position = 1.0f;
+    else if (Ducker::staysBelowOnset (ducker.duckEnvelope,
+                                      runPeak (scratch.inputLeft, count, runPeak (scratch.inputRight, count, 0.0f))))
+        position = 0.0f;
+    else
+        return duckLag;
+    Ducker::knownTargets (duckAmount.values, position, scratch.duckTarget, count);
+    return 0;
 }
 
 SELVANE_WIDE_VECTORS void ReverbEngine::finishDucking (bool rests, size_t lag, const RunValues& duckAmount,

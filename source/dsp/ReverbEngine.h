@@ -99,6 +99,9 @@ private:
     /** The ducker's reduction runs this many samples behind its level follower. */
     static constexpr size_t duckLag = 16;
 
+    /** How far the run's reductions trail the follower: 0 when every target is
+        known before the run (and already in the scratch), else duckLag. */
+    size_t reductionLag (const RunValues& duckAmount, size_t count) noexcept;
     void finishDucking (bool rests, size_t lag, const RunValues& duckAmount, size_t count, float& largestDb) noexcept;
     /** Returns true when the ducker's reduction rests at 0 for the run. */
     bool recursions (const RunValues& duckAmount, size_t count, float& largestReductionDb) noexcept;
