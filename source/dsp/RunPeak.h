@@ -12,17 +12,19 @@ namespace selvane
     `peak = std::max (peak, std::abs (x[j]))` gives sample by sample, NaNs
     passed over. Magnitudes are +0 or more, so equal values have equal bits and
     the largest is the same in whatever order they are compared: the lanes of
-    a vector each keep their own, then meet. */
+    a vector each keep their own, then meet. Eight lanes: one register with
+    AVX2 or AVX-512, where sixteen would make AVX2 builds compare a lane at a time. */
 inline float runPeak (const float* x, size_t count, float peak) noexcept
 {
-    constexpr size_t lanes = 16;
+    constexpr size_t lanes = 8;
     using Floats = float __attribute__ ((vector_size (lanes * sizeof (float))));
     using Bits = uint32_t __attribute__ ((vector_size (lanes * sizeof (float))));
     constexpr uint32_t magnitudeBits = 0x7fffffff;
 
     Floats lane = Floats{} + peak;
+    const size_t whole = count - count % lanes;
     size_t j = 0;
-    for (; j + lanes <= count; j += lanes)
+    for (; j < whole; j += lanes)
     {
         Floats v;
         std::memcpy (&v, x + j, sizeof (v));
