@@ -85,12 +85,15 @@ namespace
         // fast (the whole part several samples apart within a few samples),
         // and beyond the clamps, read ahead of a run's writes or, for the
         // shortest, behind them; the run starts all around the buffer's wrap.
-        constexpr size_t count = 45; // two groups of sixteen and a tail
+        // Runs of two groups of sixteen and a tail, and one longer than the
+        // reads take in one go.
+        constexpr size_t longestCount = 150;
         struct Case
         {
             const char* name;
             float start, step;
             bool behind;
+            size_t count = 45;
         };
         const Case cases[] = {{"still", 300.25f, 0.0f, false},
                               {"still, behind", 300.25f, 0.0f, true},
@@ -99,14 +102,16 @@ namespace
                               {"fast rise", 200.5f, 0.6f, false},
                               {"faster than a group", 200.5f, 1.3f, false},
                               {"beyond the longest", 1015.0f, 0.5f, false},
-                              {"below the shortest", 4.5f, -0.2f, true}};
+                              {"below the shortest", 4.5f, -0.2f, true},
+                              {"slow rise, a long run", 500.9f, 0.07f, false, longestCount}};
         for (const auto& c : cases)
             for (size_t offset = 0; offset < 1024; offset += 61)
             {
                 DelayLine line;
                 fillForReads (line, 1024, offset);
 
-                float delays[count];
+                const size_t count = c.count;
+                float delays[longestCount];
                 for (size_t j = 0; j < count; ++j)
                     delays[j] = c.start + c.step * static_cast<float> (j) +
                                 (c.step != 0.0f ? 0.3f * std::sin (0.2f * static_cast<float> (j)) : 0.0f);
@@ -114,7 +119,7 @@ namespace
                     delays[count / 2] = std::nanf (""); // reads at the longest delay
 
                 // A still delay is also read through the one-delay reads.
-                float run[count], single[count], still[count];
+                float run[longestCount], single[longestCount], still[longestCount];
                 if (!c.behind)
                     line.readAhead (delays, run, count);
                 if (!c.behind && c.step == 0.0f)

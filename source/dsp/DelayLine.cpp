@@ -5,6 +5,7 @@
 
 #include "DelayLine.h"
 
+#include "GroupExtremes.h"
 #include "MovingGroup.h"
 #include "WideVectors.h"
 
@@ -13,6 +14,9 @@ namespace selvane
 namespace
 {
     using namespace moving;
+
+    constexpr uint32_t magnitudeBits = 0x7fffffff;
+    constexpr uint32_t infinityBits = 0x7f800000; // magnitudes above it are NaNs
 
     // Everything here that takes or gives sixteen lanes is inlined, also in
     // builds that inline less, so none is ever passed across a call.
@@ -128,7 +132,31 @@ __attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first,
 SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays, float* out,
                                                size_t count) const noexcept
 {
-    readMoving (first, DelayArray{delays}, out, count);
+    // Each group's extremes, found first, give its range of whole delays and
+    // tell whether it lies within the clamps, as for scaled delays (at a scale
+    // of one, which changes no value). A NaN, which no comparison finds,
+    // sends the whole read through the clamps and the lanes' own range.
+    uint32_t unordered = 0; // in integers, so that the scan vectorises
+    for (size_t j = 0; j < count; ++j)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, delays + j, sizeof (bits));
+        unordered |= (bits & magnitudeBits) > infinityBits ? 1u : 0u;
+    }
+    if (unordered != 0)
+        return readMoving (first, DelayArray{delays}, out, count);
+
+    constexpr size_t groupsPerChunk = 8;
+    constexpr size_t chunk = groupsPerChunk * lanes;
+    float lowest[groupsPerChunk], highest[groupsPerChunk];
+    for (size_t start = 0; start < count; start += chunk)
+    {
+        const size_t n = std::min (chunk, count - start);
+        for (size_t g = 0; g < n / lanes; ++g)
+            groupExtremes (delays + start + g * lanes, lowest[g], highest[g]);
+        const ScaledDelays grouped{delays + start, lowest, highest, 1.0f};
+        readMoving (first + start, ScaledArray{grouped}, out + start, n);
+    }
 }
 
 SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const ScaledDelays& delays, float* out,

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "GroupExtremes.h"
 #include "RunLength.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace selvane
 {
@@ -30,7 +30,7 @@ struct LengthScale : RunValues
             const size_t n = std::min (DelayLine::group, count - g * DelayLine::group);
             if (n == DelayLine::group)
             {
-                extremesOfGroup (v, lowest[g], highest[g]);
+                groupExtremes (v, lowest[g], highest[g]); // size is limited: no NaN
             }
             else
             {
@@ -44,33 +44,6 @@ struct LengthScale : RunValues
     }
 
     DelayLine::ScaledDelays times (float length) const noexcept { return {values, lowest, highest, length}; }
-
-private:
-    /** The smallest and largest of a whole group, halving it in registers
-        eight lanes wide: a scan a value at a time waits on every comparison. */
-    static void extremesOfGroup (const float* v, float& low, float& high) noexcept
-    {
-        static_assert (DelayLine::group == 16);
-        using Eight = float __attribute__ ((vector_size (8 * sizeof (float))));
-        Eight a, b;
-        std::memcpy (&a, v, sizeof (a));
-        std::memcpy (&b, v + 8, sizeof (b));
-        Eight lo = b < a ? b : a;
-        Eight hi = a < b ? b : a;
-        const auto fold = [&lo, &hi] (Eight l, Eight h)
-        {
-            lo = l < lo ? l : lo;
-            hi = hi < h ? h : hi;
-        };
-        fold (__builtin_shufflevector (lo, lo, 4, 5, 6, 7, 0, 1, 2, 3),
-              __builtin_shufflevector (hi, hi, 4, 5, 6, 7, 0, 1, 2, 3));
-        fold (__builtin_shufflevector (lo, lo, 2, 3, 0, 1, 6, 7, 4, 5),
-              __builtin_shufflevector (hi, hi, 2, 3, 0, 1, 6, 7, 4, 5));
-        fold (__builtin_shufflevector (lo, lo, 1, 0, 3, 2, 5, 4, 7, 6),
-              __builtin_shufflevector (hi, hi, 1, 0, 3, 2, 5, 4, 7, 6));
-        low = lo[0];
-        high = hi[0];
-    }
 };
 
 /** Reads of a line at a nominal length times the run's length scale. While

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstring>
+
+namespace selvane
+{
+/** The smallest and largest of sixteen values (a group of moving reads), none
+    of them a NaN. The group is halved in registers eight lanes wide, one
+    register with AVX2 as with AVX-512: a scan a value at a time waits on every
+    comparison, and sixteen-lane comparisons would make AVX2 builds take the
+    lanes one by one. */
+inline void groupExtremes (const float* v, float& low, float& high) noexcept
+{
+    using Eight = float __attribute__ ((vector_size (8 * sizeof (float))));
+    Eight a, b;
+    std::memcpy (&a, v, sizeof (a));
+    std::memcpy (&b, v + 8, sizeof (b));
+    Eight lo = b < a ? b : a;
+    Eight hi = a < b ? b : a;
+    const auto fold = [&lo, &hi] (Eight l, Eight h)
+    {
+        lo = l < lo ? l : lo;
+        hi = hi < h ? h : hi;
+    };
+    fold (__builtin_shufflevector (lo, lo, 4, 5, 6, 7, 0, 1, 2, 3),
+          __builtin_shufflevector (hi, hi, 4, 5, 6, 7, 0, 1, 2, 3));
+    fold (__builtin_shufflevector (lo, lo, 2, 3, 0, 1, 6, 7, 4, 5),
+          __builtin_shufflevector (hi, hi, 2, 3, 0, 1, 6, 7, 4, 5));
+    fold (__builtin_shufflevector (lo, lo, 1, 0, 3, 2, 5, 4, 7, 6),
+          __builtin_shufflevector (hi, hi, 1, 0, 3, 2, 5, 4, 7, 6));
+    low = lo[0];
+    high = hi[0];
+}
+} // namespace selvane
