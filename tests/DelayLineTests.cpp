@@ -104,46 +104,48 @@ namespace
                               {"beyond the longest", 1015.0f, 0.5f, false},
                               {"below the shortest", 4.5f, -0.2f, true},
                               {"slow rise, a long run", 500.9f, 0.07f, false, longestCount}};
-        for (const auto& c : cases)
-            for (size_t offset = 0; offset < 1024; offset += 61)
-            {
-                DelayLine line;
-                fillForReads (line, 1024, offset);
-
-                const size_t count = c.count;
-                float delays[longestCount];
-                for (size_t j = 0; j < count; ++j)
-                    delays[j] = c.start + c.step * static_cast<float> (j) +
-                                (c.step != 0.0f ? 0.3f * std::sin (0.2f * static_cast<float> (j)) : 0.0f);
-                if (offset == 0 && !c.behind && c.step != 0.0f)
-                    delays[count / 2] = std::nanf (""); // reads at the longest delay
-
-                // A still delay is also read through the one-delay reads.
-                float run[longestCount], single[longestCount], still[longestCount];
-                if (!c.behind)
-                    line.readAhead (delays, run, count);
-                if (!c.behind && c.step == 0.0f)
-                    line.readAhead (delays[0], still, count);
-                for (size_t j = 0; j < count; ++j)
+        for (size_t lanes : {DelayLine::group, size_t{8}})
+            for (const auto& c : cases)
+                for (size_t offset = 0; offset < 1024; offset += 61)
                 {
-                    single[j] = line.read (delays[j]);
-                    line.write (0.5f - 0.01f * static_cast<float> (j));
-                }
-                if (c.behind)
-                    line.readBehind (delays, run, count);
-                if (c.behind && c.step == 0.0f)
-                    line.readBehind (delays[0], still, count);
-                for (size_t j = 0; j < count; ++j)
-                {
-                    ASSERT_EQ (bitsOf (run[j]), bitsOf (single[j]))
-                        << c.name << ", offset " << offset << ", sample " << j;
-                    if (c.step == 0.0f)
+                    const MovingLanes groups (lanes);
+                    DelayLine line;
+                    fillForReads (line, 1024, offset);
+
+                    const size_t count = c.count;
+                    float delays[longestCount];
+                    for (size_t j = 0; j < count; ++j)
+                        delays[j] = c.start + c.step * static_cast<float> (j) +
+                                    (c.step != 0.0f ? 0.3f * std::sin (0.2f * static_cast<float> (j)) : 0.0f);
+                    if (offset == 0 && !c.behind && c.step != 0.0f)
+                        delays[count / 2] = std::nanf (""); // reads at the longest delay
+
+                    // A still delay is also read through the one-delay reads.
+                    float run[longestCount], single[longestCount], still[longestCount];
+                    if (!c.behind)
+                        line.readAhead (delays, run, count);
+                    if (!c.behind && c.step == 0.0f)
+                        line.readAhead (delays[0], still, count);
+                    for (size_t j = 0; j < count; ++j)
                     {
-                        ASSERT_EQ (bitsOf (still[j]), bitsOf (single[j]))
-                            << c.name << ", one delay, offset " << offset << ", sample " << j;
+                        single[j] = line.read (delays[j]);
+                        line.write (0.5f - 0.01f * static_cast<float> (j));
+                    }
+                    if (c.behind)
+                        line.readBehind (delays, run, count);
+                    if (c.behind && c.step == 0.0f)
+                        line.readBehind (delays[0], still, count);
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        ASSERT_EQ (bitsOf (run[j]), bitsOf (single[j]))
+                            << c.name << ", groups of " << lanes << ", offset " << offset << ", sample " << j;
+                        if (c.step == 0.0f)
+                        {
+                            ASSERT_EQ (bitsOf (still[j]), bitsOf (single[j]))
+                                << c.name << ", one delay, offset " << offset << ", sample " << j;
+                        }
                     }
                 }
-            }
     }
 } // namespace
 } // namespace selvane

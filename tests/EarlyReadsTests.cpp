@@ -113,6 +113,19 @@ namespace
             early->beginPlan();
             EXPECT_FALSE (early->plan (line, ts, c.length, c.after, out, c.count)) << c.name;
         }
+
+        // Moving reads in groups narrower than a slice wait for the run's own reads.
+        DelayLine line;
+        line.prepare (1024);
+        const LengthScale ts = scaleRamp (1.0f, 1e-4f, 64);
+        auto early = std::make_unique<EarlyReads>();
+        float out[longestRun];
+        for (size_t lanes : {DelayLine::group, size_t{8}})
+        {
+            const MovingLanes groups (lanes);
+            early->beginPlan();
+            EXPECT_EQ (early->plan (line, ts, 300.0f, false, out, 64), lanes == EarlyReads::slice) << lanes;
+        }
     }
 } // namespace
 } // namespace selvane

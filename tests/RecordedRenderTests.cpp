@@ -4,11 +4,13 @@
 // at both commits gives the two renders to compare sample by sample.
 
 #include "RecordedRenders.h"
+#include "TestLines.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <string>
 
 namespace selvane::test
 {
@@ -25,8 +27,15 @@ namespace
         return lines;
     }
 
-    TEST (RecordedRenders, EveryCaseRendersToTheRecordedBytes)
+    // With the moving reads in groups of sixteen and of eight, whatever this
+    // processor would choose.
+    class RecordedRenders : public testing::TestWithParam<size_t>
     {
+    };
+
+    TEST_P (RecordedRenders, EveryCaseRendersToTheRecordedBytes)
+    {
+        const MovingLanes lanes (GetParam());
         const auto reference = readReference();
         ASSERT_EQ (reference.size(), recordedCases().size()) << "reference file: " << SELVANE_RECORDED_RENDERS;
 
@@ -37,5 +46,9 @@ namespace
             ASSERT_EQ (referenceLine (c, render (c)), found->second) << "first case that differs: " << c.name;
         }
     }
+
+    INSTANTIATE_TEST_SUITE_P (MovingLanes, RecordedRenders, testing::Values (DelayLine::group, size_t{8}),
+                              [] (const testing::TestParamInfo<size_t>& lanes)
+                              { return "groupsOf" + std::to_string (lanes.param); });
 } // namespace
 } // namespace selvane::test

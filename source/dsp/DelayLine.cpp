@@ -9,70 +9,41 @@
 #include "MovingGroup.h"
 #include "WideVectors.h"
 
+#include <algorithm>
+
 namespace selvane
 {
 namespace
 {
-    using namespace moving;
-
     constexpr uint32_t magnitudeBits = 0x7fffffff;
     constexpr uint32_t infinityBits = 0x7f800000; // magnitudes above it are NaNs
 
-    // Everything here that takes or gives sixteen lanes is inlined, also in
-    // builds that inline less, so none is ever passed across a call.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    size_t lanesOfMovingReads = __builtin_cpu_supports ("avx512f") ? 16 : 8;
+#else
+    size_t lanesOfMovingReads = DelayLine::group;
+#endif
 
-    /** Every lane gets what `pick` makes of all sixteen (the largest, say). */
-    template <typename Pick>
-    __attribute__ ((always_inline)) inline Ints across (Ints v, Pick pick) noexcept
-    {
-        v = pick (v, __builtin_shufflevector (v, v, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7));
-        v = pick (v, __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11));
-        v = pick (v, __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
-        return pick (v, __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
-    }
-
-    struct Larger
-    {
-        __attribute__ ((always_inline)) Ints operator() (Ints a, Ints b) const noexcept { return select (a > b, a, b); }
-    };
-
-    struct Smaller
-    {
-        __attribute__ ((always_inline)) Ints operator() (Ints a, Ints b) const noexcept { return select (a < b, a, b); }
-    };
-
-    /** A run's delays from an array, the whole delays' range found across each group. */
-    struct DelayArray
-    {
-        const float* delays;
-
-        Floats group (size_t start) const noexcept { return load (delays + start); }
-        float at (size_t j) const noexcept { return delays[j]; }
-        bool withinClamps (size_t, float) const noexcept { return false; } // not known before the whole parts
-        void wholeRange (size_t, Ints whole, const DelayLine&, int32_t& longest, int32_t& shortest) const noexcept
-        {
-            longest = across (whole, Larger{})[0];
-            shortest = across (whole, Smaller{})[0];
-        }
-    };
-
-    /** A run's delays as a length times a scale whose extremes over each group
-        are known: as the whole delay never falls while the delay grows, the
-        extremes' whole delays are the group's range. */
+    /** A run's delays as a length times a scale whose extremes over each
+        group of DelayLine::group samples are known: as the whole delay never
+        falls while the delay grows, the extremes' whole delays bound the range
+        of any W of those samples. */
+    template <size_t W>
     struct ScaledArray
     {
+        using G = moving::Group<W>;
         const DelayLine::ScaledDelays& d;
 
-        Floats group (size_t start) const noexcept { return load (d.scale + start) * d.length; }
+        typename G::Floats group (size_t start) const noexcept { return G::load (d.scale + start) * d.length; }
         float at (size_t j) const noexcept { return d.scale[j] * d.length; }
         bool withinClamps (size_t start, float longestDelay) const noexcept
         {
-            const size_t g = start / lanes;
+            const size_t g = start / DelayLine::group;
             return d.lowest[g] * d.length >= 2.0f && d.highest[g] * d.length < longestDelay;
         }
-        void wholeRange (size_t start, Ints, const DelayLine& line, int32_t& longest, int32_t& shortest) const noexcept
+        void wholeRange (size_t start, const DelayLine& line, int32_t& longest, int32_t& shortest) const noexcept
         {
-            const size_t g = start / lanes;
+            const size_t g = start / DelayLine::group;
             float f;
             longest = static_cast<int32_t> (line.wholeDelay (d.highest[g] * d.length, f));
             shortest = static_cast<int32_t> (line.wholeDelay (d.lowest[g] * d.length, f));
@@ -80,27 +51,33 @@ namespace
     };
 } // namespace
 
+size_t DelayLine::movingLanes() noexcept { return lanesOfMovingReads; }
+
+void DelayLine::useMovingLanes (size_t lanes) noexcept { lanesOfMovingReads = lanes == 8 ? 8 : group; }
+
 // A delay that moves every sample (a "size" ramp, the sweep) moves slowly: its
 // whole part changes at most once within a group of samples, so the group's
 // reads come from one contiguous window, each sample's four points a sample
 // further back once the whole delay has grown by one.
 // Always inlined, so that each build of the callers below gets its own.
-template <typename Delays>
-__attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first, const Delays& delays, float* out,
+template <size_t W>
+__attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first, const ScaledDelays& scaled, float* out,
                                                                    size_t count) const noexcept
 {
+    using G = moving::Group<W>;
+    const ScaledArray<W> delays{scaled};
     size_t start = 0;
-    for (; start + lanes <= count; start += lanes)
+    for (; start + W <= count; start += W)
     {
-        // wholeDelay() for sixteen samples; a group known to lie within the
-        // clamps needs none, nor the comparisons they take.
-        Floats fraction;
-        const Ints whole = delays.withinClamps (start, longestRead)
-                               ? wholeDelaysInRange (delays.group (start), fraction)
-                               : wholeDelays (delays.group (start), longestRead, fraction);
+        // wholeDelay() for the group; a group known to lie within the clamps
+        // needs none, nor the comparisons they take.
+        typename G::Floats fraction;
+        const typename G::Ints whole = delays.withinClamps (start, longestRead)
+                                           ? G::wholeDelaysInRange (delays.group (start), fraction)
+                                           : G::wholeDelays (delays.group (start), longestRead, fraction);
 
         int32_t longestWhole, shortestWhole;
-        delays.wholeRange (start, whole, *this, longestWhole, shortestWhole);
+        delays.wholeRange (start, *this, longestWhole, shortestWhole);
         const int32_t spread = longestWhole - shortestWhole;
         const size_t w = first + start;
 
@@ -108,15 +85,15 @@ __attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first,
         // buffer) or the delays spread too far, a sample at a time. Nothing
         // here calls out, so the vectors stay in registers.
         const size_t from = (w - static_cast<size_t> (longestWhole) - 2) & mask;
-        const size_t reach = spread <= 1 ? lanes + 4 : 2 * lanes;
-        Floats result;
-        if (spread <= maxPickedSpread && from + reach <= buffer.size())
+        const size_t reach = spread <= 1 ? W + 4 : 2 * W;
+        typename G::Floats result;
+        if (spread <= G::maxPickedSpread && from + reach <= buffer.size())
         {
-            result = fromWindow (buffer.data() + from, whole, fraction, longestWhole, spread);
+            result = G::fromWindow (buffer.data() + from, whole, fraction, longestWhole, spread);
         }
         else
         {
-            for (size_t j = 0; j < lanes; ++j)
+            for (size_t j = 0; j < W; ++j)
                 result[j] = readAt (w + j, static_cast<size_t> (whole[j]), fraction[j]);
         }
         std::memcpy (out + start, &result, sizeof (result));
@@ -134,8 +111,8 @@ SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays
 {
     // Each group's extremes, found first, give its range of whole delays and
     // tell whether it lies within the clamps, as for scaled delays (at a scale
-    // of one, which changes no value). A NaN, which no comparison finds,
-    // sends the whole read through the clamps and the lanes' own range.
+    // of one, which changes no value). A NaN, which no comparison finds, is
+    // read a sample at a time.
     uint32_t unordered = 0; // in integers, so that the scan vectorises
     for (size_t j = 0; j < count; ++j)
     {
@@ -144,25 +121,56 @@ SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays
         unordered |= (bits & magnitudeBits) > infinityBits ? 1u : 0u;
     }
     if (unordered != 0)
-        return readMoving (first, DelayArray{delays}, out, count);
+    {
+        for (size_t j = 0; j < count; ++j)
+        {
+            float f;
+            const size_t i = wholeDelay (delays[j], f);
+            out[j] = readAt (first + j, i, f);
+        }
+        return;
+    }
 
     constexpr size_t groupsPerChunk = 8;
-    constexpr size_t chunk = groupsPerChunk * lanes;
+    constexpr size_t chunk = groupsPerChunk * group;
     float lowest[groupsPerChunk], highest[groupsPerChunk];
     for (size_t start = 0; start < count; start += chunk)
     {
         const size_t n = std::min (chunk, count - start);
-        for (size_t g = 0; g < n / lanes; ++g)
-            groupExtremes (delays + start + g * lanes, lowest[g], highest[g]);
+        for (size_t g = 0; g * group < n; ++g)
+        {
+            const float* const d = delays + start + g * group;
+            if (n - g * group >= group)
+            {
+                groupExtremes (d, lowest[g], highest[g]);
+                continue;
+            }
+            // A shorter last group, of which narrower groups may take a whole one.
+            lowest[g] = *std::min_element (d, delays + start + n);
+            highest[g] = *std::max_element (d, delays + start + n);
+        }
         const ScaledDelays grouped{delays + start, lowest, highest, 1.0f};
-        readMoving (first + start, ScaledArray{grouped}, out + start, n);
+        if (lanesOfMovingReads == group)
+            readMoving<group> (first + start, grouped, out + start, n);
+        else
+            readInEights (first + start, grouped, out + start, n);
     }
 }
 
 SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const ScaledDelays& delays, float* out,
                                                size_t count) const noexcept
 {
-    readMoving (first, ScaledArray{delays}, out, count);
+    if (lanesOfMovingReads == group)
+        readMoving<group> (first, delays, out, count);
+    else
+        readInEights (first, delays, out, count);
+}
+
+// Out of line, so that the sixteen-lane reads' callers stay as compact as they were.
+SELVANE_WIDE_VECTORS __attribute__ ((noinline)) void DelayLine::readInEights (size_t first, const ScaledDelays& delays,
+                                                                              float* out, size_t count) const noexcept
+{
+    readMoving<8> (first, delays, out, count);
 }
 
 SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, float delay, float* out, size_t count) const noexcept

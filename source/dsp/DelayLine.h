@@ -23,8 +23,16 @@ public:
         and for a run's reads behind its own writes. */
     static constexpr size_t headroom = 16;
 
-    /** Reads at a delay that moves every sample take this many samples together. */
+    /** Reads at a delay that moves every sample take at most this many samples together. */
     static constexpr size_t group = 16;
+
+    /** How many they take together on this processor: sixteen with AVX-512,
+        else eight, which fill one AVX2 register. */
+    static size_t movingLanes() noexcept;
+
+    /** Makes them take eight or sixteen together, so that tests cover both
+        ways on any processor. Call only while nothing reads. */
+    static void useMovingLanes (size_t lanes) noexcept;
 
     /** A run's delays as `length` times scale[j], where scale[] lies between
         lowest[g] and highest[g] (both taken) over each group g of samples. */
@@ -230,9 +238,12 @@ private:
     /** readFrom() at scaled delays. */
     void readFrom (size_t first, const ScaledDelays& delays, float* out, size_t count) const noexcept;
 
-    /** Both readFrom()s that take a delay per sample. */
-    template <typename Delays>
-    void readMoving (size_t first, const Delays& delays, float* out, size_t count) const noexcept;
+    /** readFrom() at scaled delays, eight samples at a time. */
+    void readInEights (size_t first, const ScaledDelays& delays, float* out, size_t count) const noexcept;
+
+    /** readFrom() at scaled delays, W samples at a time. */
+    template <size_t W>
+    void readMoving (size_t first, const ScaledDelays& delays, float* out, size_t count) const noexcept;
 
     /** readFrom() at one delay: one window, one fraction. */
     void readFrom (size_t first, float delay, float* out, size_t count) const noexcept;

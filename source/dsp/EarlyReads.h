@@ -127,15 +127,16 @@ private:
     {
         // A whole slice even when the run ends within it: the scales and the
         // window reach that far, and only the run's samples are kept.
-        using namespace moving;
+        using G = moving::Wide;
+        using Floats = G::Floats;
         const size_t s = first / slice;
         const auto longestWhole = static_cast<int32_t> (r.highest[s] * r.length);
         const int32_t spread = longestWhole - static_cast<int32_t> (r.lowest[s] * r.length);
         Floats fraction;
-        const Ints whole = wholeDelaysInRange (load (r.scale + first) * r.length, fraction);
+        const G::Ints whole = G::wholeDelaysInRange (G::load (r.scale + first) * r.length, fraction);
         const float* const y = r.window + first + (r.longestOfRun - longestWhole);
         __builtin_prefetch (y + 2 * slice);
-        const Floats result = fromWindow (y, whole, fraction, longestWhole, spread);
+        const Floats result = G::fromWindow (y, whole, fraction, longestWhole, spread);
         if (count == slice)
             std::memcpy (r.out + first, &result, sizeof (result));
         else
@@ -157,8 +158,10 @@ inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts
     // Every group's whole delays must lie within reach of one window of
     // sixteen (its delays' span bounds theirs), the run's within the copy,
     // and every delay within the line's clamps, so none needs them.
+    // Narrower groups than these take moving reads after the recursions.
     const float longest = line.longestDelay();
-    if (planned == maxReads || !(ts.widestGroup * length <= moving::maxGroupStep) ||
+    if (planned == maxReads || DelayLine::movingLanes() != slice ||
+        !(ts.widestGroup * length <= moving::maxGroupStep) ||
         !(ts.lowestOfRun * length >= 2.0f && ts.highestOfRun * length < longest))
         return false;
     float f;
