@@ -110,8 +110,8 @@ public:
     void write (const float* v, size_t count) noexcept
     {
         const size_t first = std::min (count, buffer.size() - writeIndex);
-        std::copy (v, v + first, buffer.data() + writeIndex);
-        std::copy (v + first, v + count, buffer.data());
+        copyInline (v, first, buffer.data() + writeIndex);
+        copyInline (v + first, count - first, buffer.data());
         writeIndex = (writeIndex + count) & mask;
 
         size_t nonZero = count; // one past the last sample that is not +0
@@ -218,6 +218,18 @@ public:
     }
 
 private:
+    /** A run's copy in whole vectors of sixteen, inlined into the caller's
+        build: a library call costs more than copying a run. */
+    static void copyInline (const float* from, size_t count, float* to) noexcept
+    {
+        constexpr size_t step = 16;
+        size_t j = 0;
+        for (; j + step <= count; j += step)
+            std::memcpy (to + j, from + j, step * sizeof (float));
+        for (; j < count; ++j)
+            to[j] = from[j];
+    }
+
     static bool isPositiveZero (float v) noexcept
     {
         uint32_t bits;
