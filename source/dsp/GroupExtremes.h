@@ -17,7 +17,7 @@ inline void groupExtremes (const float* v, float& low, float& high) noexcept
     std::memcpy (&b, v + 8, sizeof (b));
     Eight lo = b < a ? b : a;
     Eight hi = a < b ? b : a;
-    const auto fold = [&lo, &hi] (Eight l, Eight h)
+    const auto fold = [&lo, &hi] (const Eight& l, const Eight& h)
     {
         lo = l < lo ? l : lo;
         hi = hi < h ? h : hi;
