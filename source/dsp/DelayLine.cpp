@@ -131,29 +131,15 @@ SELVANE_WIDE_VECTORS void DelayLine::readFrom (size_t first, const float* delays
         return;
     }
 
+    static_assert (group == extremesGroup);
     constexpr size_t groupsPerChunk = 8;
     constexpr size_t chunk = groupsPerChunk * group;
     float lowest[groupsPerChunk], highest[groupsPerChunk];
     for (size_t start = 0; start < count; start += chunk)
     {
         const size_t n = std::min (chunk, count - start);
-        for (size_t g = 0; g * group < n; ++g)
-        {
-            const float* const d = delays + start + g * group;
-            if (n - g * group >= group)
-            {
-                groupExtremes (d, lowest[g], highest[g]);
-                continue;
-            }
-            // A shorter last group, of which narrower groups may take a whole one.
-            lowest[g] = *std::min_element (d, delays + start + n);
-            highest[g] = *std::max_element (d, delays + start + n);
-        }
-        const ScaledDelays grouped{delays + start, lowest, highest, 1.0f};
-        if (lanesOfMovingReads == group)
-            readMoving<group> (first + start, grouped, out + start, n);
-        else
-            readInEights (first + start, grouped, out + start, n);
+        runGroupExtremes (delays + start, n, lowest, highest);
+        readFrom (first + start, ScaledDelays{delays + start, lowest, highest, 1.0f}, out + start, n);
     }
 }
 

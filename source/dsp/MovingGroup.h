@@ -141,14 +141,11 @@ struct Group
 // The sixteen-lane group that the reads beside the recursions take.
 constexpr size_t lanes = DelayLine::group;
 using Wide = Group<lanes>;
-using Floats = Wide::Floats;
-using Ints = Wide::Ints;
-constexpr int32_t maxPickedSpread = Wide::maxPickedSpread;
 
-/** A group's whole delays spread no wider than maxPickedSpread while its
-    delays spread no wider than this (the margin covers the rounding of the
-    delays' products). */
-constexpr float maxGroupStep = static_cast<float> (maxPickedSpread) - 1.01f;
+/** A group's whole delays spread no wider than Wide::maxPickedSpread while
+    its delays spread no wider than this (the margin covers the rounding of
+    the delays' products). */
+constexpr float maxGroupStep = static_cast<float> (Wide::maxPickedSpread) - 1.01f;
 } // namespace selvane::moving
 
 #pragma GCC diagnostic pop

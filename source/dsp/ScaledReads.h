@@ -21,22 +21,13 @@ struct LengthScale : RunValues
     /** Finds the groups' extremes once values[] holds the run. */
     void findExtremes (size_t count) noexcept
     {
-        lowestOfRun = values[0];
-        highestOfRun = values[0];
+        static_assert (DelayLine::group == extremesGroup);
+        runGroupExtremes (values, count, lowest, highest); // size is limited: no NaN
+        lowestOfRun = lowest[0];
+        highestOfRun = highest[0];
         widestGroup = 0.0f;
         for (size_t g = 0; g * DelayLine::group < count; ++g)
         {
-            const float* v = values + g * DelayLine::group;
-            const size_t n = std::min (DelayLine::group, count - g * DelayLine::group);
-            if (n == DelayLine::group)
-            {
-                groupExtremes (v, lowest[g], highest[g]); // size is limited: no NaN
-            }
-            else
-            {
-                lowest[g] = *std::min_element (v, v + n);
-                highest[g] = *std::max_element (v, v + n);
-            }
             lowestOfRun = std::min (lowestOfRun, lowest[g]);
             highestOfRun = std::max (highestOfRun, highest[g]);
             widestGroup = std::max (widestGroup, highest[g] - lowest[g]);
