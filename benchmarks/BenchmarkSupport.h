@@ -16,6 +16,7 @@ namespace selvane::bench
 enum class Load
 {
     settled,    // defaults, smoothers at rest
+    held,       // the middle of the automation's range, smoothers at rest
     automation, // every continuous parameter gets a new target every block
     silence,    // exact silence into an engine whose memory holds only zeros
 };
@@ -45,21 +46,30 @@ inline void report (benchmark::State& state, double sampleRate, int blockSize)
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
-/** New normalised values for automated parameters: small random moves around
-    the middle keep every ramp busy. Row b holds block b's values. */
-inline std::vector<std::vector<float>> automationValues (size_t parameters)
+/** The normalised values the loads give the continuous parameters, row b
+    before block b. Automation makes small random moves around the middle,
+    which keep every ramp busy; the held load stays at that middle, so that
+    automation's cost compares with the settled cost of the same settings
+    (the defaults leave features off that the automation turns on). */
+inline std::vector<std::vector<float>> parameterRows (Load load, size_t parameters)
 {
+    constexpr float middle = 0.5f;
+    constexpr float spread = 0.2f;
+    if (load != Load::automation)
+        return {std::vector<float> (parameters, middle)};
+
     constexpr size_t rows = 256;
     juce::Random random (2);
     std::vector<std::vector<float>> values (rows, std::vector<float> (parameters));
     for (auto& row : values)
         for (auto& v : row)
-            v = 0.4f + 0.2f * random.nextFloat();
+            v = (middle - spread * 0.5f) + spread * random.nextFloat();
     return values;
 }
 
 /** Runs blocks through `process`; when the load asks for automation,
-    `automate (b)` gives the parameters their new values before block b. */
+    `automate (b)` gives the parameters their new values before block b, and
+    the held load's once before its warm-up. */
 template <typename Automate, typename Process>
 void runBlocks (benchmark::State& state, Load load, Automate&& automate, Process&& process)
 {
@@ -69,6 +79,18 @@ void runBlocks (benchmark::State& state, Load load, Automate&& automate, Process
     juce::AudioBuffer<float> buffer (2, blockSize);
 
     size_t block = 0;
+    if (load == Load::held)
+    {
+        // A second of audio off the clock, longer than any ramp, brings
+        // every smoother to rest at the held values.
+        automate (block);
+        const auto warmUp = static_cast<int> (sampleRate) / blockSize + 1;
+        for (int b = 0; b < warmUp; ++b)
+        {
+            buffer.makeCopyOf (input, true);
+            process (buffer);
+        }
+    }
     for (auto _ : state)
     {
         if (load == Load::automation)

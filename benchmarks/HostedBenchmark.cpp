@@ -47,17 +47,20 @@ void hostedBenchmark (benchmark::State& state, Load load)
             continuous.add (p);
 
     // The host's own work of setting the values stays off the clock.
-    const auto values = automationValues (static_cast<size_t> (continuous.size()));
+    const auto values = parameterRows (load, static_cast<size_t> (continuous.size()));
     juce::MidiBuffer midi;
     runBlocks (
         state, load,
         [&] (size_t block)
         {
-            state.PauseTiming();
+            const bool timed = load == Load::automation; // the held load sets its values before the clock starts
+            if (timed)
+                state.PauseTiming();
             const auto& row = values[block % values.size()];
             for (int i = 0; i < continuous.size(); ++i)
                 continuous[i]->setValueNotifyingHost (row[static_cast<size_t> (i)]);
-            state.ResumeTiming();
+            if (timed)
+                state.ResumeTiming();
         },
         [&] (juce::AudioBuffer<float>& buffer) { instance->processBlock (buffer, midi); });
     instance->releaseResources();
@@ -65,6 +68,7 @@ void hostedBenchmark (benchmark::State& state, Load load)
 } // namespace
 
 BENCHMARK_CAPTURE (hostedBenchmark, settled, Load::settled)->Apply (scenarios);
+BENCHMARK_CAPTURE (hostedBenchmark, held, Load::held)->Apply (scenarios);
 BENCHMARK_CAPTURE (hostedBenchmark, automation, Load::automation)->Apply (scenarios);
 BENCHMARK_CAPTURE (hostedBenchmark, silence, Load::silence)->Apply (scenarios);
 BENCHMARK (baselineBenchmark)->Apply (scenarios);

@@ -28,7 +28,7 @@ void processorBenchmark (benchmark::State& state, Load load)
             continuous.push_back (f);
             raw.push_back (processor.apvts.getRawParameterValue (f->getParameterID()));
         }
-    auto values = automationValues (continuous.size());
+    auto values = parameterRows (load, continuous.size());
     for (auto& row : values)
         for (size_t i = 0; i < row.size(); ++i)
             row[i] = continuous[i]->convertFrom0to1 (row[i]);
@@ -47,6 +47,7 @@ void processorBenchmark (benchmark::State& state, Load load)
 } // namespace
 
 BENCHMARK_CAPTURE (processorBenchmark, settled, Load::settled)->Apply (scenarios);
+BENCHMARK_CAPTURE (processorBenchmark, held, Load::held)->Apply (scenarios);
 BENCHMARK_CAPTURE (processorBenchmark, automation, Load::automation)->Apply (scenarios);
 BENCHMARK_CAPTURE (processorBenchmark, silence, Load::silence)->Apply (scenarios);
 BENCHMARK (baselineBenchmark)->Apply (scenarios);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs selvane-bench with repetitions in random order and prints, for every
 # load, the median cost per frame and its ratio to the framework's reverb run
-# the same way in the same process. Extra arguments go to the benchmark.
+# the same way in the same process, then automation's cost over the held
+# load's (the same settings, not moving). Extra arguments go to the benchmark.
 #   scripts/bench-ratios.sh            the bare processor (selvane-bench)
 #   HOSTED=1 scripts/bench-ratios.sh   the built VST3 through the framework's hosting
 set -euo pipefail
@@ -40,4 +41,11 @@ awk '
             printf "%-58s %12.2f %10.3f\n", name, cost[name], cost[name] / base[where[name]]
         }
         for (s in base) printf "%-58s %12.2f\n", "juce::Reverb/" s, base[s]
+        # What automation adds to the same settings held still.
+        for (k = 1; k <= n; ++k) {
+            name = order[k]
+            if (name !~ /\/automation\//) continue
+            held = name; sub(/\/automation\//, "/held/", held)
+            if (held in cost) printf "%-58s %12.3f\n", "automation / held " where[name], cost[name] / cost[held]
+        }
     }'
