@@ -94,14 +94,17 @@ private:
         // A still read: one fraction for the run.
         float fraction;
 
-        // A moving read: delays scale[j] * length, all within the line's clamps; the
-        // window starts at the oldest point of the first read at the run's
-        // longest whole delay.
+        // A moving read: delays scale[j] * length, all within the line's
+        // clamps; the window starts at the oldest point of the first read at
+        // the run's longest whole delay. Each group's longest whole delay is
+        // worked out before the run, and every group is read through a
+        // permutation, whatever its spread: inside the loop, beside the
+        // recursions, those scalar steps and a choice of way per group cost
+        // more than the permutations.
         const float* scale;
-        const float* lowest;
-        const float* highest;
         float length;
         int32_t longestOfRun;
+        const int32_t* longestWhole; // of each group
     };
 
     __attribute__ ((always_inline)) static void read (const Read& r, size_t first, size_t count) noexcept
@@ -129,14 +132,12 @@ private:
         // window reach that far, and only the run's samples are kept.
         using G = moving::Wide;
         using Floats = G::Floats;
-        const size_t s = first / slice;
-        const auto longestWhole = static_cast<int32_t> (r.highest[s] * r.length);
-        const int32_t spread = longestWhole - static_cast<int32_t> (r.lowest[s] * r.length);
+        const int32_t longestWhole = r.longestWhole[first / slice];
         Floats fraction;
         const G::Ints whole = G::wholeDelaysInRange (G::load (r.scale + first) * r.length, fraction);
         const float* const y = r.window + first + (r.longestOfRun - longestWhole);
         __builtin_prefetch (y + 2 * slice);
-        const Floats result = G::fromWindow (y, whole, fraction, longestWhole, spread);
+        const Floats result = G::pickFromWindow (y, whole, fraction, longestWhole);
         if (count == slice)
             std::memcpy (r.out + first, &result, sizeof (result));
         else
@@ -149,6 +150,7 @@ private:
 
     Read reads[maxReads] = {};
     size_t planned = 0;
+    int32_t longestWholes[maxReads][LengthScale::groups] = {}; // kept apart, so the reads stay compact
     alignas (64) float copies[maxReads][longestRun + slice + maxRunSpread] = {};
 };
 
@@ -181,10 +183,13 @@ inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts
     r.out = out;
     r.moving = true;
     r.scale = ts.values;
-    r.lowest = ts.lowest;
-    r.highest = ts.highest;
     r.length = length;
     r.longestOfRun = longestOfRun;
+    // Every group, those beyond the run too (their extremes are an earlier
+    // run's, or zeros), so that the loop has a fixed length and vectorises.
+    for (size_t g = 0; g < LengthScale::groups; ++g)
+        longestWholes[planned][g] = static_cast<int32_t> (ts.highest[g] * length);
+    r.longestWhole = longestWholes[planned];
     ++planned;
     return true;
 }

@@ -131,6 +131,14 @@ struct Group
             return DelayLine::interpolate (select (atShorter, y4, y3), select (atShorter, y3, y2),
                                            select (atShorter, y2, y1), select (atShorter, y1, y0), fraction);
         }
+        return pickFromWindow (y, whole, fraction, longestWhole);
+    }
+
+    /** fromWindow() through the permutation at any spread up to
+        maxPickedSpread. Reads y[0] to y[2 W - 1]. */
+    __attribute__ ((always_inline)) static Floats pickFromWindow (const float* y, Ints whole, Floats fraction,
+                                                                  int32_t longestWhole) noexcept
+    {
         const Floats low = load (y), high = load (y + W);
         const Ints x3 = laneIndex() + (splat (longestWhole) - whole);
         return DelayLine::interpolate (pick (low, high, x3 + 3), pick (low, high, x3 + 2), pick (low, high, x3 + 1),
