@@ -34,7 +34,11 @@ public:
     static constexpr size_t maxRunSpread = 48;
 
     /** Forgets the previous run's plan. */
-    void beginPlan() noexcept { planned = 0; }
+    void beginPlan() noexcept
+    {
+        planned = 0;
+        groupsOfSlice = DelayLine::movingLanes() == slice;
+    }
 
     /** Plans line.readAhead (delay, out, count), or with `after` line.readAfter()
         once the run is written. False when it cannot be read early. */
@@ -150,6 +154,7 @@ private:
 
     Read reads[maxReads] = {};
     size_t planned = 0;
+    bool groupsOfSlice = false; // moving reads take a slice's samples together on this processor
     int32_t longestWholes[maxReads][LengthScale::groups] = {}; // kept apart, so the reads stay compact
     alignas (64) float copies[maxReads][longestRun + slice + maxRunSpread] = {};
 };
@@ -162,8 +167,7 @@ inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts
     // and every delay within the line's clamps, so none needs them.
     // Narrower groups than these take moving reads after the recursions.
     const float longest = line.longestDelay();
-    if (planned == maxReads || DelayLine::movingLanes() != slice ||
-        !(ts.widestGroup * length <= moving::maxGroupStep) ||
+    if (planned == maxReads || !groupsOfSlice || !(ts.widestGroup * length <= moving::maxGroupStep) ||
         !(ts.lowestOfRun * length >= 2.0f && ts.highestOfRun * length < longest))
         return false;
     float f;
