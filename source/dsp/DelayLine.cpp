@@ -36,17 +36,11 @@ namespace
 
         typename G::Floats group (size_t start) const noexcept { return G::load (d.scale + start) * d.length; }
         float at (size_t j) const noexcept { return d.scale[j] * d.length; }
-        bool withinClamps (size_t start, float longestDelay) const noexcept
+        /** DelayLine::wholeRange() of the group that sample `start` is in. */
+        bool wholeRange (size_t start, const DelayLine& line, int32_t& shortest, int32_t& longest) const noexcept
         {
             const size_t g = start / DelayLine::group;
-            return d.lowest[g] * d.length >= 2.0f && d.highest[g] * d.length < longestDelay;
-        }
-        void wholeRange (size_t start, const DelayLine& line, int32_t& longest, int32_t& shortest) const noexcept
-        {
-            const size_t g = start / DelayLine::group;
-            float f;
-            longest = static_cast<int32_t> (line.wholeDelay (d.highest[g] * d.length, f));
-            shortest = static_cast<int32_t> (line.wholeDelay (d.lowest[g] * d.length, f));
+            return line.wholeRange (d.lowest[g] * d.length, d.highest[g] * d.length, shortest, longest);
         }
     };
 } // namespace
@@ -71,13 +65,11 @@ __attribute__ ((always_inline)) inline void DelayLine::readMoving (size_t first,
     {
         // wholeDelay() for the group; a group known to lie within the clamps
         // needs none, nor the comparisons they take.
+        int32_t shortestWhole, longestWhole;
+        const bool withinClamps = delays.wholeRange (start, *this, shortestWhole, longestWhole);
         typename G::Floats fraction;
-        const typename G::Ints whole = delays.withinClamps (start, longestRead)
-                                           ? G::wholeDelaysInRange (delays.group (start), fraction)
-                                           : G::wholeDelays (delays.group (start), longestRead, fraction);
-
-        int32_t longestWhole, shortestWhole;
-        delays.wholeRange (start, *this, longestWhole, shortestWhole);
+        const typename G::Ints whole = withinClamps ? G::wholeDelaysInRange (delays.group (start), fraction)
+                                                    : G::wholeDelays (delays.group (start), longestRead, fraction);
         const int32_t spread = longestWhole - shortestWhole;
         const size_t w = first + start;
 

@@ -72,9 +72,6 @@ public:
 
     size_t size() const noexcept { return buffer.size(); }
 
-    /** The longest delay a read takes: N - 4 samples. */
-    float longestDelay() const noexcept { return longestRead; }
-
     void write (float v) noexcept
     {
         buffer[writeIndex] = v;
@@ -204,6 +201,17 @@ public:
         return window ((writeIndex + runOffset - longest - 2) & mask, length, copy);
     }
 
+    /** The whole parts of the shortest and the longest of some delays after
+        the clamp; true when both lie within it, so that no delay between
+        them needs it. */
+    bool wholeRange (float shortest, float longest, int32_t& shortestWhole, int32_t& longestWhole) const noexcept
+    {
+        float f;
+        shortestWhole = static_cast<int32_t> (wholeDelay (shortest, f));
+        longestWhole = static_cast<int32_t> (wholeDelay (longest, f));
+        return shortest >= 2.0f && longest < longestRead;
+    }
+
     /** The whole part of a delay after the clamp to [2, N - 4]; f gets the fraction. */
     size_t wholeDelay (float delaySamples, float& f) const noexcept
     {
@@ -275,6 +283,6 @@ private:
     size_t mask = 0;
     size_t writeIndex = 0;
     size_t zerosAtEnd = 0;    // how many of the newest samples are +0, at most size()
-    float longestRead = 0.0f; // longestDelay(), kept as a float for the reads' clamps
+    float longestRead = 0.0f; // the longest delay a read takes, N - 4, as a float for the clamps
 };
 } // namespace selvane

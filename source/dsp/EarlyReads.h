@@ -166,13 +166,10 @@ inline bool EarlyReads::planMoving (const DelayLine& line, const LengthScale& ts
     // sixteen (its delays' span bounds theirs), the run's within the copy,
     // and every delay within the line's clamps, so none needs them.
     // Narrower groups than these take moving reads after the recursions.
-    const float longest = line.longestDelay();
+    int32_t shortestOfRun, longestOfRun;
     if (planned == maxReads || !groupsOfSlice || !(ts.widestGroup * length <= moving::maxGroupStep) ||
-        !(ts.lowestOfRun * length >= 2.0f && ts.highestOfRun * length < longest))
+        !line.wholeRange (ts.lowestOfRun * length, ts.highestOfRun * length, shortestOfRun, longestOfRun))
         return false;
-    float f;
-    const auto shortestOfRun = static_cast<int32_t> (line.wholeDelay (ts.lowestOfRun * length, f));
-    const auto longestOfRun = static_cast<int32_t> (line.wholeDelay (ts.highestOfRun * length, f));
     const auto runSpread = static_cast<size_t> (longestOfRun - shortestOfRun);
     if (runSpread > maxRunSpread)
         return false;
