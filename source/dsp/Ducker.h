@@ -119,8 +119,10 @@ struct Ducker
         return (target - reductionDb) * b + reductionDb;
     }
 
-    /** The wet scales for a run of reductions; `scales` may be `reductionDb`. */
-    static void wetScales (const float* reductionDb, float* scales, size_t count) noexcept
+    /** The wet scales for a run of reductions; `scales` may be `reductionDb`.
+        Always inlined, so that each build of the engine vectorises it at its own width. */
+    __attribute__ ((always_inline)) static void wetScales (const float* reductionDb, float* scales,
+                                                           size_t count) noexcept
     {
         float power[longestRun];
         for (size_t j = 0; j < count; ++j)

@@ -110,18 +110,18 @@ namespace
     __attribute__ ((always_inline)) inline Ramps rampsOf (const float* values, const float* steps,
                                                           const bool* multiplies, size_t lanes) noexcept
     {
-        float sum[rowLanes] = {}, sumStep[rowLanes] = {}, product[rowLanes] = {}, productStep[rowLanes];
-        std::fill (productStep, productStep + rowLanes, 1.0f);
+        // Masked loads straight from the lanes: rows assembled in memory a
+        // lane at a time would wait for those stores before loading.
+        uint32_t times = 0;
         for (size_t i = 0; i < lanes; ++i)
-        {
-            (multiplies[i] ? product : sum)[i] = values[i];
-            (multiplies[i] ? productStep : sumStep)[i] = steps[i];
-        }
+            times |= multiplies[i] ? 1u << i : 0u;
+        const auto used = static_cast<__mmask16> ((1u << lanes) - 1u);
+        const auto product = static_cast<__mmask16> (times), sum = static_cast<__mmask16> (used & ~times);
         Ramps r;
-        std::memcpy (&r.sum, sum, sizeof (Row));
-        std::memcpy (&r.sumStep, sumStep, sizeof (Row));
-        std::memcpy (&r.product, product, sizeof (Row));
-        std::memcpy (&r.productStep, productStep, sizeof (Row));
+        r.sum = Row (_mm512_maskz_loadu_ps (sum, values));
+        r.sumStep = Row (_mm512_maskz_loadu_ps (sum, steps));
+        r.product = Row (_mm512_maskz_loadu_ps (product, values));
+        r.productStep = Row (_mm512_mask_loadu_ps (_mm512_set1_ps (1.0f), product, steps));
         return r;
     }
 
