@@ -180,7 +180,8 @@ struct SmoothedParam
         }
 
         const size_t blocks = stepRampBlocks (lanes.value, lanes.step, lanes.times, lanes.out, moving, together);
-        steppers<N> (std::make_index_sequence<N + 1>())[moving](lanes, blocks, together);
+        if (blocks < together)
+            steppers<N> (std::make_index_sequence<N + 1>())[moving](lanes, blocks, together);
         for (size_t m = 0; m < moving; ++m)
             params[smootherOf[m]].finishLane (lanes, m, together, count);
     }
