@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs selvane-bench with repetitions in random order and prints, for every
 # load, the median cost per frame and its ratio to the framework's reverb run
-# the same way in the same process, then automation's cost over the held
-# load's (the same settings, not moving). Extra arguments go to the benchmark.
+# the same way in the same process, then automation's cost over the settled
+# load's (the defaults at rest) and over the held load's (the same settings,
+# not moving). Extra arguments go to the benchmark.
 #   scripts/bench-ratios.sh            the bare processor (selvane-bench)
 #   HOSTED=1 scripts/bench-ratios.sh   the built VST3 through the framework's hosting
 set -euo pipefail
@@ -41,11 +42,15 @@ awk '
             printf "%-58s %12.2f %10.3f\n", name, cost[name], cost[name] / base[where[name]]
         }
         for (s in base) printf "%-58s %12.2f\n", "juce::Reverb/" s, base[s]
-        # What automation adds to the same settings held still.
+        # What automation costs over the defaults at rest, and over the same
+        # settings held still.
         for (k = 1; k <= n; ++k) {
             name = order[k]
             if (name !~ /\/automation\//) continue
-            held = name; sub(/\/automation\//, "/held/", held)
-            if (held in cost) printf "%-58s %12.3f\n", "automation / held " where[name], cost[name] / cost[held]
+            for (i = 1; i <= 2; ++i) {
+                still = i == 1 ? "settled" : "held"
+                other = name; sub(/\/automation\//, "/" still "/", other)
+                if (other in cost) printf "%-58s %12.3f\n", "automation / " still " " where[name], cost[name] / cost[other]
+            }
         }
     }'
