@@ -145,6 +145,9 @@ SELVANE_WIDE_VECTORS void ReverbEngine::takeInput (const float* left, const floa
         scratch.inputRight[j] = r;
         scratch.mono[j] = (l + r) * 0.5f;
     }
+    // For the meters, and for the ducker to tell a quiet run.
+    scratch.inputPeakLeft = runPeak (scratch.inputLeft, count, 0.0f);
+    scratch.inputPeakRight = runPeak (scratch.inputRight, count, 0.0f);
 }
 
 SELVANE_WIDE_VECTORS void ReverbEngine::preDelayStage (const RunValues& preDelayMs, size_t count) noexcept
@@ -250,8 +253,7 @@ SELVANE_WIDE_VECTORS size_t ReverbEngine::reductionLag (const RunValues& duckAmo
     float position;
     if (ducker.staysAtFullDepth (ducker.duckEnvelope))
         position = 1.0f;
-    else if (Ducker::staysBelowOnset (ducker.duckEnvelope,
-                                      runPeak (scratch.inputLeft, count, runPeak (scratch.inputRight, count, 0.0f))))
+    else if (Ducker::staysBelowOnset (ducker.duckEnvelope, std::max (scratch.inputPeakLeft, scratch.inputPeakRight)))
         position = 0.0f;
     else
         return duckLag;
@@ -320,7 +322,7 @@ SELVANE_WIDE_VECTORS void ReverbEngine::output (float* left, float* right, const
 
     peaks.outputRight = runPeak (right, count, peaks.outputRight);
     peaks.outputLeft = runPeak (left, count, peaks.outputLeft);
-    peaks.inputRight = runPeak (scratch.inputRight, count, peaks.inputRight);
-    peaks.inputLeft = runPeak (scratch.inputLeft, count, peaks.inputLeft);
+    peaks.inputRight = std::max (peaks.inputRight, scratch.inputPeakRight);
+    peaks.inputLeft = std::max (peaks.inputLeft, scratch.inputPeakLeft);
 }
 } // namespace selvane

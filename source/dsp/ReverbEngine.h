@@ -143,6 +143,8 @@ private:
         alignas (16) float wetScale[longestRun];
         alignas (16) float envelope[longestRun];
         alignas (16) float duckTarget[longestRun];
+        float inputPeakLeft = 0.0f; // the run's largest input magnitudes
+        float inputPeakRight = 0.0f;
     } scratch = {};
 };
 } // namespace selvane
